@@ -67,7 +67,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("truncated") << Fixture().left(50);
         QTest::newRow("absurd count") << QByteArray::fromHex("ffffffff0100310000");
-        QTest::newRow("absurd text length") << QByteArray::fromHex("01000000ffff313233");
+        QTest::newRow("absurd text length")
+            << QByteArray::fromHex("01000000ffff") + QByteArray(20, '1');
         QTest::newRow("count without entries") << QByteArray::fromHex("03000000");
     }
     void damagedFileIsRefusedAndKept()
