@@ -3,10 +3,12 @@
 #include "text/colorkinds.h"
 #include "text/colortype.h"
 #include "text/effectpatterns.h"
+#include "text/fontmeasurer.h"
 #include "text/signfontcodes.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace sg {
@@ -142,39 +144,44 @@ void TSGColor::PaintGlyph(QPainter &dc, int x, const TSGGlyphMetrics &metrics, Q
 void TSGColor::PaintGlyphRotated(QPainter &canvas, int x, const TSGGlyphMetrics &metrics,
                                  QChar character, int lineHeight, int y)
 {
-    const int advance = metrics.advance;
-    const int height = metrics.height;
-    if (advance <= 0 || height <= 0)
+    const int cellWidth = metrics.advance;
+    const int cellHeight = metrics.height;
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return;
+    // The glyph is painted upright in its own cell first; painting it straight into the
+    // turned cell would cut it to that cell's shape.
+    const TSGGlyphMetrics upright = TFontMeasurer(canvas.font()).CharMetrics(character);
+    if (upright.advance <= 0 || upright.height <= 0)
         return;
     const QRgb blank = ToQRgb(BackColor());
-    QImage upright(height, advance, QImage::Format_RGB32);
-    upright.fill(blank);
+    QImage source(upright.advance, upright.height, QImage::Format_RGB32);
+    source.fill(blank);
     {
-        QPainter p(&upright);
+        QPainter p(&source);
         p.setFont(canvas.font());
-        PaintGlyph(p, 0, metrics, character, 0);
+        PaintGlyph(p, 0, upright, character, 0);
     }
     // A quarter turn anticlockwise: (sx, sy) goes to (sy, W - 1 - sx).
-    QImage turned(advance, height, QImage::Format_RGB32);
-    for (int sy = 0; sy < advance; ++sy) {
-        const auto *line = reinterpret_cast<const QRgb *>(upright.constScanLine(sy));
-        for (int sx = 0; sx < height; ++sx)
-            reinterpret_cast<QRgb *>(turned.scanLine(height - 1 - sx))[sy] = line[sx];
+    const int w = source.width();
+    const int h = source.height();
+    QImage turned(h, w, QImage::Format_RGB32);
+    for (int sy = 0; sy < h; ++sy) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        for (int sx = 0; sx < w; ++sx)
+            reinterpret_cast<QRgb *>(turned.scanLine(w - 1 - sx))[sy] = line[sx];
     }
     int blankColumns = 0;
-    for (; blankColumns < advance; ++blankColumns) {
-        bool isBlank = true;
-        for (int row = 0; row < height && isBlank; ++row)
-            isBlank =
-                reinterpret_cast<const QRgb *>(turned.constScanLine(row))[blankColumns] == blank;
-        if (!isBlank)
-            break;
+    for (bool isBlank = true; isBlank && blankColumns < turned.width();) {
+        for (int row = 0; row < turned.height() && isBlank; ++row)
+            isBlank = turned.pixel(blankColumns, row) == blank;
+        if (isBlank)
+            ++blankColumns;
     }
-    const int trim = blankColumns > 1 ? blankColumns - 1 : 0;
-    const QImage kept = turned.copy(trim, 0, advance - trim, height);
-    const QImage stretched =
-        kept.scaled(advance, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    canvas.drawImage(x, y + (lineHeight - height) / 2, stretched);
+    const int trim = std::min(std::max(blankColumns - 1, 0), turned.width() - 1);
+    const QImage kept = turned.copy(trim, 0, turned.width() - trim, turned.height());
+    canvas.drawImage(
+        x, y + (lineHeight - cellHeight) / 2,
+        kept.scaled(cellWidth, cellHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 } // namespace sg

@@ -38,8 +38,10 @@ public:
     // Paints one character with its cell's top-left corner at (x, y) in the painter's font.
     // metrics holds the character's A, B and advance and the font's height, ascent, descent.
     void PaintGlyph(QPainter &dc, int x, const TSGGlyphMetrics &metrics, QChar character, int y);
-    // The same for a sign mounted turned: the glyph is turned a quarter anticlockwise and
-    // centred vertically in a line of lineHeight.
+    // The same for a sign mounted turned: the glyph, measured upright in the painter's font,
+    // is turned a quarter anticlockwise, its blank columns at the left trimmed to one, and
+    // stretched into the cell metrics.advance x metrics.height, centred in a line of
+    // lineHeight.
     void PaintGlyphRotated(QPainter &canvas, int x, const TSGGlyphMetrics &metrics, QChar character,
                            int lineHeight, int y);
 };
