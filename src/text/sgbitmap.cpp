@@ -50,12 +50,12 @@ bool TSGBitmap::Equals(const TSGObject &other) const
 QSize TSGBitmap::PictureSize() const
 {
     if (Bytes.size() < 26 || !Bytes.startsWith("BM"))
-        return {};
+        return {0, 0};
     const int64_t width = i32At(Bytes, 18);
     // A negative height is a picture stored top row first.
     const int64_t height = std::abs(int64_t(i32At(Bytes, 22)));
     if (width <= 0 || width > kMaxPictureSide || height <= 0 || height > kMaxPictureSide)
-        return {};
+        return {0, 0};
     return {int(width), int(height)};
 }
 
