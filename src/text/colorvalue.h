@@ -33,9 +33,4 @@ inline QRgb ToQRgb(TColorValue c)
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-inline TColorValue FromQRgb(QRgb rgb)
-{
-    return MakeColorValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
-
 } // namespace sg
