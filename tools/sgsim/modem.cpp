@@ -73,6 +73,12 @@ void THayesModem::commandByte(uint8_t byte, TSimTime at)
         return;
     }
     if (byte != kCR) {
+        // A command line begins with "AT"; whatever comes before it is not heard.
+        const char c = upper(char(byte));
+        if (m_lineBuffer.isEmpty() ? c != 'A' : (m_lineBuffer.size() == 1 && c != 'T')) {
+            m_lineBuffer = c == 'A' ? QByteArray(1, char(byte)) : QByteArray();
+            return;
+        }
         if (m_lineBuffer.size() < kMaxLine)
             m_lineBuffer += char(byte);
         else
@@ -94,8 +100,8 @@ void THayesModem::commandByte(uint8_t byte, TSimTime at)
 
 void THayesModem::executeLine(const QByteArray &line, TSimTime at)
 {
-    if (line.size() < 2 || line.first(2).toUpper() != "AT")
-        return; // not a command: a modem stays silent
+    if (line.size() < 2)
+        return; // a lone "A" is no command
     if (executeCommands(QByteArrayView(line).sliced(2), at))
         return;
     respond("ERROR", at);
