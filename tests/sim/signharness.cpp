@@ -1,0 +1,31 @@
+#include "signharness.h"
+
+using namespace sg::sim;
+
+TSignHarness::TSignHarness(const TVirtualSignSettings &settings, TSimFileStore *store)
+    : m_store(store ? store : &m_ownStore),
+      m_sign(std::make_unique<TVirtualSign>(
+          settings, *m_store, [this](TSimTime, const QString &line) { m_transcript.append(line); }))
+{
+}
+
+TVirtualSignSettings TSignHarness::atLevel(int level)
+{
+    TVirtualSignSettings settings;
+    settings.sign.level = level;
+    return settings;
+}
+
+QByteArray TSignHarness::feed(QByteArrayView bytes)
+{
+    m_sign->fromLine(bytes, m_now);
+    m_sign->advance(m_now);
+    return m_sign->takeOutput(m_now);
+}
+
+QByteArray TSignHarness::wait(std::chrono::nanoseconds span)
+{
+    m_now += span;
+    m_sign->advance(m_now);
+    return m_sign->takeOutput(m_now);
+}

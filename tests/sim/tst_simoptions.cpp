@@ -1,0 +1,103 @@
+// The agreed command line of sgsim.
+
+#include "simoptions.h"
+
+#include "base/errors.h"
+
+#include <QTest>
+
+using namespace sg::sim;
+
+class TestSimOptions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void defaults()
+    {
+        const TSimOptions o = parseSimOptions({});
+        QCOMPARE(o.sign.sign.level, 3);
+        QCOMPARE(o.sign.sign.address, uint8_t(1));
+        QCOMPARE(o.sign.sign.group, uint8_t(0));
+        QCOMPARE(o.sign.baud, 0);
+        QVERIFY(!o.sign.modem);
+        QCOMPARE(o.sign.modemSettings.dialResult, QByteArray("CONNECT 9600"));
+        QCOMPARE(o.sign.modemSettings.guard, std::chrono::milliseconds(1000));
+        QCOMPARE(o.sign.sign.dropEvery, 0);
+        QCOMPARE(o.sign.sign.corruptEvery, 0);
+        QCOMPARE(o.sign.sign.staleEvery, 0);
+        QCOMPARE(o.sign.sign.turnaround, std::chrono::milliseconds(0));
+        QVERIFY(o.link.isEmpty() && o.storeDir.isEmpty() && o.transcript.isEmpty());
+    }
+
+    void everyOption()
+    {
+        const TSimOptions o = parseSimOptions({"--level",
+                                               "1",
+                                               "--address=7",
+                                               "--group",
+                                               "3",
+                                               "--link",
+                                               "/tmp/sign",
+                                               "--store",
+                                               "/tmp/store",
+                                               "--baud",
+                                               "9600",
+                                               "--modem",
+                                               "--modem-result",
+                                               "BUSY",
+                                               "--guard-ms",
+                                               "50",
+                                               "--drop-every",
+                                               "4",
+                                               "--corrupt-every",
+                                               "5",
+                                               "--stale-every",
+                                               "6",
+                                               "--turnaround-ms",
+                                               "20",
+                                               "--transcript",
+                                               "/tmp/t.log"});
+        QCOMPARE(o.sign.sign.level, 1);
+        QCOMPARE(o.sign.sign.address, uint8_t(7));
+        QCOMPARE(o.sign.sign.group, uint8_t(3));
+        QCOMPARE(o.link, QStringLiteral("/tmp/sign"));
+        QCOMPARE(o.storeDir, QStringLiteral("/tmp/store"));
+        QCOMPARE(o.sign.baud, 9600);
+        QVERIFY(o.sign.modem);
+        QCOMPARE(o.sign.modemSettings.dialResult, QByteArray("BUSY"));
+        QCOMPARE(o.sign.modemSettings.guard, std::chrono::milliseconds(50));
+        QCOMPARE(o.sign.sign.dropEvery, 4);
+        QCOMPARE(o.sign.sign.corruptEvery, 5);
+        QCOMPARE(o.sign.sign.staleEvery, 6);
+        QCOMPARE(o.sign.sign.turnaround, std::chrono::milliseconds(20));
+        QCOMPARE(o.transcript, QStringLiteral("/tmp/t.log"));
+        QVERIFY(parseSimOptions({"--help"}).help);
+    }
+
+    void badUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("level 2") << QStringList{"--level", "2"};
+        QTest::newRow("level 4") << QStringList{"--level", "4"};
+        QTest::newRow("address 0") << QStringList{"--address", "0"};
+        QTest::newRow("address 256") << QStringList{"--address", "256"};
+        QTest::newRow("group not a number") << QStringList{"--group", "x"};
+        QTest::newRow("negative baud") << QStringList{"--baud", "-1"};
+        QTest::newRow("drop every 0") << QStringList{"--drop-every", "0"};
+        QTest::newRow("missing value") << QStringList{"--link"};
+        QTest::newRow("empty value") << QStringList{"--store="};
+        QTest::newRow("unknown option") << QStringList{"--speed", "9600"};
+        QTest::newRow("positional") << QStringList{"extra"};
+        QTest::newRow("twice") << QStringList{"--level", "1", "--level", "3"};
+        QTest::newRow("flag with value") << QStringList{"--modem=1"};
+        QTest::newRow("modem result without modem") << QStringList{"--modem-result", "BUSY"};
+        QTest::newRow("result of two lines") << QStringList{"--modem", "--modem-result", "A\nB"};
+    }
+    void badUsage()
+    {
+        QFETCH(QStringList, args);
+        QVERIFY_THROWS_EXCEPTION(sg::Exception, parseSimOptions(args));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimOptions)
+#include "tst_simoptions.moc"

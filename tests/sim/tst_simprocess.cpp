@@ -1,0 +1,167 @@
+// The real sgsim program over its pseudo-terminal, driven by a minimal raw client.
+
+#include "support/simprocess.h"
+#include "wire.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace simwire;
+
+namespace {
+
+// The PC's end of the line: a raw serial port on the pty slave.
+class TRawPort {
+public:
+    explicit TRawPort(const QString &device)
+    {
+        m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
+        termios t{};
+        if (m_fd >= 0 && ::tcgetattr(m_fd, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~TRawPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool write(QByteArrayView bytes)
+    {
+        return ::write(m_fd, bytes.data(), size_t(bytes.size())) == bytes.size();
+    }
+    // Reads until a whole packet of the given framing is in, for at most 5 s.
+    TPacket readPacket()
+    {
+        const QDeadlineTimer deadline(5000);
+        for (;;) {
+            const TStream stream = split(3, m_buffer);
+            if (!stream.packets.isEmpty() && !stream.raw.contains("<truncated>")) {
+                m_buffer.clear();
+                return stream.packets.first();
+            }
+            pollfd fd{m_fd, POLLIN, 0};
+            if (deadline.hasExpired() || ::poll(&fd, 1, int(deadline.remainingTime())) <= 0)
+                return {};
+            char chunk[4096];
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return {};
+            m_buffer.append(chunk, n);
+        }
+    }
+    TPacket request(char code, uint32_t transactionId, QByteArrayView body)
+    {
+        if (!write(requestPacket(code, transactionId, body, 7000 + transactionId)))
+            return {};
+        return readPacket();
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
+
+uint32_t statusOf(const TPacket &p)
+{
+    return p.payload.size() >= 8 ? readLe32(p.payload, 4) : 0xDEAD;
+}
+
+} // namespace
+
+class TestSimProcess : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void servesRequestsOverThePtyAcrossReopens()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttySign"));
+        const QString store = dir.filePath(QStringLiteral("store"));
+        const QString transcript = dir.filePath(QStringLiteral("transcript.log"));
+        sg::test::TSimProcess sim;
+        QVERIFY2(sim.start({"--link", link, "--store", store, "--transcript", transcript}),
+                 qPrintable(sim.errorText()));
+        QVERIFY(sim.device().startsWith(QLatin1String("/dev/")));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), sim.device());
+
+        {
+            TRawPort port(link);
+            QVERIFY(port.isOpen());
+            const TPacket created =
+                port.request('E', 1, QByteArray("W") + char(28) + fileHeader("hi.txt", 5));
+            QCOMPARE(statusOf(created), 0u);
+            QCOMPARE(readLe32(created.payload, 0), 1u);
+            QVERIFY(created.checksumOk);
+            const uint32_t handle = readLe32(created.payload, 8);
+            QCOMPARE(statusOf(port.request('H', 2, le32(handle) + le32(0) + le32(5) + "hello")),
+                     0u);
+            QCOMPARE(statusOf(port.request('F', 3, le32(handle))), 0u);
+        }
+        // The PC closed the port between jobs; the line is still there when it comes back.
+        {
+            TRawPort port(sim.device());
+            const TPacket opened = port.request('E', 4, QByteArray("R") + name12("hi.txt"));
+            QCOMPARE(statusOf(opened), 0u);
+            QCOMPARE(readLe32(opened.payload, 8 + 5 + 20), 5u);
+        }
+        QCOMPARE(sim.stop(), 0);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QFile log(transcript);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("rx packet"), 4);
+
+        // The store outlives the program.
+        QVERIFY2(sim.start({"--store", store}), qPrintable(sim.errorText()));
+        TRawPort port(sim.device());
+        const TPacket opened = port.request('E', 5, QByteArray("R") + name12("hi.txt"));
+        QCOMPARE(statusOf(opened), 0u);
+        const uint32_t handle = readLe32(opened.payload, 8);
+        const TPacket read = port.request('G', 6, le32(handle) + le32(0) + le32(512));
+        QCOMPARE(statusOf(read), 0u);
+        QCOMPARE(read.payload.sliced(12), QByteArray("hello"));
+        QCOMPARE(sim.stop(), 0);
+    }
+
+    void badUsageExitsWithTwo()
+    {
+        QProcess process;
+        process.start(QProcessEnvironment::systemEnvironment().value(QStringLiteral("SGSIM")),
+                      {"--level", "2"});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        QVERIFY(process.readAllStandardError().contains("--level"));
+    }
+
+    void refusesToReplaceAFileWithItsLink()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("precious"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        sg::test::TSimProcess sim;
+        QVERIFY(!sim.start({"--link", path}));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("keep me"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimProcess)
+#include "tst_simprocess.moc"
