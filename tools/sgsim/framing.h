@@ -81,7 +81,6 @@ public:
 
     TResult push(uint8_t byte);
     const TFrame &frame() const { return m_frame; }
-    bool hunting() const { return m_state == TState::Sync && m_matched == 0; }
     void restart();
 
 private:

@@ -23,8 +23,6 @@ public:
     void abandon();
     // The reply of a command that has just completed: "/", the letter and its result. Once.
     std::optional<QByteArray> takeReply();
-    // The letter of the command last started.
-    uint8_t letter() const { return m_letter; }
 
 private:
     void feed(QByteArrayView bytes);

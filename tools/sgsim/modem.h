@@ -44,7 +44,6 @@ public:
 
     bool callUp() const { return m_call; }
     bool dataMode() const { return m_dataMode; }
-    bool echo() const { return m_echo; }
 
 private:
     void commandByte(uint8_t byte, TSimTime at);

@@ -63,10 +63,4 @@ QByteArray TPacedQueue::takeDue(TSimTime now)
     return out;
 }
 
-void TPacedQueue::clear()
-{
-    m_chunks.clear();
-    m_size = 0;
-}
-
 } // namespace sg::sim

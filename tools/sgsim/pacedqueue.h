@@ -28,7 +28,6 @@ public:
     void pop();
     // Every byte due by `now`.
     QByteArray takeDue(TSimTime now);
-    void clear();
 
 private:
     struct TChunk {

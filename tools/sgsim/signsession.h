@@ -43,9 +43,6 @@ public:
     // The line was connected anew: every exchange in progress is forgotten.
     void restart();
 
-    const TLinkCounters &counters() const { return m_counters; }
-    const TSignSettings &settings() const { return m_settings; }
-
 private:
     struct TOutPacket {
         TPacketHeader header;

@@ -37,7 +37,6 @@ public:
     std::optional<TSimTime> nextWakeup() const;
     bool wantsInput() const { return m_input.size() < kMaxQueuedInput; }
 
-    TSignSession &sign() { return *m_sign; }
     const THayesModem *modem() const { return m_modem.get(); }
 
 private:
