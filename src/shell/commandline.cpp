@@ -8,8 +8,8 @@ const QString kUnregister = QStringLiteral("unreg");
 
 bool isKnownWord(QStringView word)
 {
-    return word.compare(kRegister, Qt::CaseInsensitive) == 0
-        || word.compare(kUnregister, Qt::CaseInsensitive) == 0;
+    return word.compare(kRegister, Qt::CaseInsensitive) == 0 ||
+           word.compare(kUnregister, Qt::CaseInsensitive) == 0;
 }
 
 bool isSwitch(const QString &argument)

@@ -26,7 +26,10 @@ QString desktopFilePath()
     return dataHome() + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
 }
 
-QString mimePackagePath() { return dataHome() + QStringLiteral("/mime/packages/orvane-sgcenter.xml"); }
+QString mimePackagePath()
+{
+    return dataHome() + QStringLiteral("/mime/packages/orvane-sgcenter.xml");
+}
 
 struct TIcon {
     const char *resource;
@@ -73,6 +76,8 @@ QByteArray desktopEntry(const QString &programPath)
     return text;
 }
 
+// "*.rdf" is also RDF/XML. Some readers let a user's glob hide the system's same glob, so
+// the package repeats RDF/XML's claim and the magic decides between the two.
 QByteArray mimePackage()
 {
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kXmlMarker + '\n';
@@ -91,6 +96,11 @@ QByteArray mimePackage()
     <magic priority="80">
       <match type="string" offset="0" value="\x8bRDF\r\n\x1a\n"/>
     </magic>
+    <glob pattern="*.rdf"/>
+  </mime-type>
+  <mime-type type="application/rdf+xml">
+    <comment>RDF file</comment>
+    <sub-class-of type="application/xml"/>
     <glob pattern="*.rdf"/>
   </mime-type>
 </mime-info>
@@ -114,7 +124,10 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
 }
 
-QByteArray resource(const char *name) { return readFile(QString::fromLatin1(name)); }
+QByteArray resource(const char *name)
+{
+    return readFile(QString::fromLatin1(name));
+}
 
 bool removeIf(const QString &path, bool ours, QString *error)
 {
@@ -147,8 +160,8 @@ void refreshDesktopCaches()
 
 bool registerFileTypes(const QString &programPath, QString *error)
 {
-    if (!writeFile(desktopFilePath(), desktopEntry(programPath), error)
-        || !writeFile(mimePackagePath(), mimePackage(), error))
+    if (!writeFile(desktopFilePath(), desktopEntry(programPath), error) ||
+        !writeFile(mimePackagePath(), mimePackage(), error))
         return false;
     for (const TIcon &icon : kIcons) {
         if (!writeFile(dataHome() + QLatin1String(icon.file), resource(icon.resource), error))
@@ -176,8 +189,8 @@ bool unregisterFileTypes(QString *error)
     }
     const QString desktop = desktopFilePath();
     const QString package = mimePackagePath();
-    bool ok = removeIf(desktop, readFile(desktop).contains(kMarker), error)
-        && removeIf(package, readFile(package).contains(kXmlMarker), error);
+    bool ok = removeIf(desktop, readFile(desktop).contains(kMarker), error) &&
+              removeIf(package, readFile(package).contains(kXmlMarker), error);
     for (const TIcon &icon : kIcons) {
         const QString path = dataHome() + QLatin1String(icon.file);
         ok = ok && removeIf(path, readFile(path) == resource(icon.resource), error);

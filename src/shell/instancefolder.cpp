@@ -26,8 +26,8 @@ QString instanceFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString folder = !runtime.isEmpty() && isPrivateFolder(runtime)
-        ? runtime + QStringLiteral("/sgcenter")
-        : QDir::tempPath() + QStringLiteral("/sgcenter-%1").arg(::getuid());
+                               ? runtime + QStringLiteral("/sgcenter")
+                               : QDir::tempPath() + QStringLiteral("/sgcenter-%1").arg(::getuid());
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return {};
@@ -39,6 +39,9 @@ QString instanceSocketPath(const QString &folder, qint64 handle)
     return folder + QStringLiteral("/sgcenter-%1").arg(handle);
 }
 
-qint64 ownHandle() { return QCoreApplication::applicationPid(); }
+qint64 ownHandle()
+{
+    return QCoreApplication::applicationPid();
+}
 
 } // namespace sg

@@ -16,7 +16,10 @@ TInstanceLock::TInstanceLock(const QString &folder)
     m_lock.setStaleLockTime(0);
 }
 
-bool TInstanceLock::tryAcquire() { return m_lock.tryLock(0); }
+bool TInstanceLock::tryAcquire()
+{
+    return m_lock.tryLock(0);
+}
 
 qint64 TInstanceLock::ownerHandle() const
 {

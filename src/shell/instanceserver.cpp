@@ -18,19 +18,23 @@ bool peerIsThisUser(QLocalSocket *socket)
     struct ucred cred {};
     socklen_t length = sizeof cred;
     const int fd = int(socket->socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0
-        && cred.uid == ::getuid();
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
+           cred.uid == ::getuid();
 }
 
 } // namespace
 
-TInstanceServer::TInstanceServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
+TInstanceServer::TInstanceServer(QObject *parent)
+    : QObject(parent), m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &TInstanceServer::acceptConnections);
 }
 
-TInstanceServer::~TInstanceServer() { m_server->close(); }
+TInstanceServer::~TInstanceServer()
+{
+    m_server->close();
+}
 
 bool TInstanceServer::listen(const QString &path)
 {
@@ -38,7 +42,10 @@ bool TInstanceServer::listen(const QString &path)
     return m_server->listen(path);
 }
 
-QString TInstanceServer::path() const { return m_server->fullServerName(); }
+QString TInstanceServer::path() const
+{
+    return m_server->fullServerName();
+}
 
 void TInstanceServer::acceptConnections()
 {

@@ -39,9 +39,15 @@ void TJob::setProgress(int pos, int max)
     m_progressMax.store(max);
 }
 
-void TJob::showProgress() { m_host->showProgress(*this); }
+void TJob::showProgress()
+{
+    m_host->showProgress(*this);
+}
 
-void TJob::callOnUiThread(const std::function<void()> &call) { m_host->callOnUiThread(*this, call); }
+void TJob::callOnUiThread(const std::function<void()> &call)
+{
+    m_host->callOnUiThread(*this, call);
+}
 
 void TJob::checkCancelled() const
 {

@@ -21,10 +21,19 @@ TJobThread::~TJobThread()
     }
 }
 
-void TJobThread::start() { m_thread->start(); }
+void TJobThread::start()
+{
+    m_thread->start();
+}
 
-bool TJobThread::isRunning() const { return m_thread->isRunning(); }
+bool TJobThread::isRunning() const
+{
+    return m_thread->isRunning();
+}
 
-void TJobThread::cancel() { m_job.cancel(); }
+void TJobThread::cancel()
+{
+    m_job.cancel();
+}
 
 } // namespace sg

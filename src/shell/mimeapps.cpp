@@ -70,8 +70,8 @@ TMimeApps::TMimeApps(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString TMimeApps::userFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/mimeapps.list");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/mimeapps.list");
 }
 
 QString TMimeApps::defaultFor(const QString &mimeType) const

@@ -16,9 +16,8 @@ EProductTarget productTargetOf(const QString &name)
 
 EProductTarget ProductTarget(const TConfigIni &config)
 {
-    return productTargetOf(config.readString(QStringLiteral("Settings"),
-                                             QStringLiteral("ProductTarget"),
-                                             QStringLiteral("end user")));
+    return productTargetOf(config.readString(
+        QStringLiteral("Settings"), QStringLiteral("ProductTarget"), QStringLiteral("end user")));
 }
 
 bool writeProductTarget(const TConfigIni &config, const QString &name)

@@ -26,7 +26,10 @@ bool TShellChannel::isConnected() const
     return m_socket->state() == QLocalSocket::ConnectedState;
 }
 
-void TShellChannel::close() { m_socket->disconnectFromServer(); }
+void TShellChannel::close()
+{
+    m_socket->disconnectFromServer();
+}
 
 bool TShellChannel::flush(int timeoutMs)
 {

@@ -11,8 +11,8 @@ namespace sg {
 // Four letters packed little-endian into 32 bits, as the program's message codes are.
 constexpr uint32_t packCode(const char (&letters)[5])
 {
-    return uint32_t(uint8_t(letters[0])) | uint32_t(uint8_t(letters[1])) << 8
-        | uint32_t(uint8_t(letters[2])) << 16 | uint32_t(uint8_t(letters[3])) << 24;
+    return uint32_t(uint8_t(letters[0])) | uint32_t(uint8_t(letters[1])) << 8 |
+           uint32_t(uint8_t(letters[2])) << 16 | uint32_t(uint8_t(letters[3])) << 24;
 }
 inline constexpr uint32_t kCodeHelp = packCode("HELP");
 inline constexpr uint32_t kCodeGeti = packCode("GETI");

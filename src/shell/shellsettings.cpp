@@ -95,8 +95,7 @@ bool multipleInstancesAllowed(const TConfigIni &config)
 {
     return config.readString(kSettings, QStringLiteral("MultriProgram"), QStringLiteral("0"))
                .trimmed()
-               .compare(u"1", Qt::CaseInsensitive)
-        == 0;
+               .compare(u"1", Qt::CaseInsensitive) == 0;
 }
 
 int defaultLocaleId(const TConfigIni &config)

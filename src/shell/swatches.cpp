@@ -84,7 +84,10 @@ QList<uint32_t> smallPaneSwatches(int colorType)
     }
 }
 
-bool usesPalette(int colorType) { return paletteOf(colorType) != nullptr; }
+bool usesPalette(int colorType)
+{
+    return paletteOf(colorType) != nullptr;
+}
 
 uint32_t paletteSwatch(int colorType, int group, int entry)
 {

@@ -19,6 +19,9 @@ bool usesPalette(int colorType);
 // The colour of the palette swatch; 0 for a type without a palette or an index out of range.
 uint32_t paletteSwatch(int colorType, int group, int entry);
 // A palette swatch's tag: group * 8 + entry.
-inline constexpr int paletteTag(int group, int entry) { return group * 8 + entry; }
+inline constexpr int paletteTag(int group, int entry)
+{
+    return group * 8 + entry;
+}
 
 } // namespace sg

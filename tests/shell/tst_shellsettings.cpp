@@ -55,7 +55,8 @@ private Q_SLOTS:
         QTest::newRow("minus lower") << QStringList{"-register"} << A::Register << "";
         QTest::newRow("unreg mixed") << QStringList{"-UnReg"} << A::Unregister << "";
         QTest::newRow("first decides") << QStringList{"/unreg", "-register"} << A::Unregister << "";
-        QTest::newRow("other switch ignored") << QStringList{"-x", "-Help", "m.sgt"} << A::Run << "m.sgt";
+        QTest::newRow("other switch ignored")
+            << QStringList{"-x", "-Help", "m.sgt"} << A::Run << "m.sgt";
         QTest::newRow("slash path is a file")
             << QStringList{"/home/u/register", "-register"} << A::Register << "/home/u/register";
         QTest::newRow("slash word path") << QStringList{"/tmp/x.rdf"} << A::Run << "/tmp/x.rdf";
@@ -73,12 +74,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<EProductTarget>("target");
         QTest::newRow("missing") << QByteArray() << EProductTarget::EndUser;
-        QTest::newRow("dealer other case, blank") << QByteArray("ProductTarget=Dealer \n")
-                                                  << EProductTarget::Dealer;
-        QTest::newRow("manufacturer") << QByteArray("ProductTarget = MANUFACTURER\n")
-                                      << EProductTarget::Manufacturer;
-        QTest::newRow("anything else") << QByteArray("ProductTarget=dealers\n")
-                                       << EProductTarget::EndUser;
+        QTest::newRow("dealer other case, blank")
+            << QByteArray("ProductTarget=Dealer \n") << EProductTarget::Dealer;
+        QTest::newRow("manufacturer")
+            << QByteArray("ProductTarget = MANUFACTURER\n") << EProductTarget::Manufacturer;
+        QTest::newRow("anything else")
+            << QByteArray("ProductTarget=dealers\n") << EProductTarget::EndUser;
     }
     void productTarget()
     {
@@ -157,16 +158,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("no values") << QByteArray() << QRect(0, 0, 1000, 800)
-                                   << QRect(100, 100, 800, 600);
+        QTest::newRow("no values")
+            << QByteArray() << QRect(0, 0, 1000, 800) << QRect(100, 100, 800, 600);
         QTest::newRow("top missing") << QByteArray("Left=5\nWidth=400\nHeight=300\n")
                                      << QRect(0, 0, 1000, 800) << QRect(300, 250, 400, 300);
-        QTest::newRow("unreadable left") << QByteArray("Left=x\nTop=3\n") << QRect(0, 0, 1000, 800)
-                                         << QRect(100, 100, 800, 600);
+        QTest::newRow("unreadable left")
+            << QByteArray("Left=x\nTop=3\n") << QRect(0, 0, 1000, 800) << QRect(100, 100, 800, 600);
         QTest::newRow("bigger than screen") << QByteArray("Width=2000\nHeight=1500\n")
                                             << QRect(0, 0, 1000, 800) << QRect(0, 0, 2000, 1500);
-        QTest::newRow("screen left of origin") << QByteArray() << QRect(-1000, 0, 900, 700)
-                                               << QRect(0, 50, 800, 600);
+        QTest::newRow("screen left of origin")
+            << QByteArray() << QRect(-1000, 0, 900, 700) << QRect(0, 50, 800, 600);
     }
     void missingPositionCentresTheWindow()
     {
