@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "shell/job.h"
+#include "shell/jobhost.h"
 
 #include <QMutex>
 #include <QWaitCondition>
