@@ -5,6 +5,7 @@
 #include "platform/settingsstore.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace sg {
 namespace {
@@ -89,6 +90,14 @@ void saveCustomColor(TSettingsStore &store, int index, uint32_t color)
 void writeSoftwareVersion(TSettingsStore &store)
 {
     store.setValue(kMainKey, QStringLiteral("SoftwareVersion"), qint64(VersionNumber()));
+}
+
+int EnglishLocale()
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::English && system.territory() == QLocale::UnitedStates
+               ? 2057
+               : 1033;
 }
 
 bool multipleInstancesAllowed(const TConfigIni &config)

@@ -38,6 +38,9 @@ void saveCustomColor(TSettingsStore &store, int index, uint32_t color);
 // "SoftwareVersion" = VersionNumber().
 void writeSoftwareVersion(TSettingsStore &store);
 
+// 2057 when the system's language is that of English (United States), else 1033.
+int EnglishLocale();
+
 // config.ini "Settings" "MultriProgram" is "1" (trimmed, any case).
 bool multipleInstancesAllowed(const TConfigIni &config);
 // "Settings" "DefaultLocale": 1 gives 1033, 2 gives 2052, anything else 2057.

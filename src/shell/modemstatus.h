@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace sg {
+
+// What the main window shows of a modem call: whether one is up and since when.
+struct TModemStatus {
+    bool connected = false;
+    QDateTime connectTime;
+};
+
+// "Connected " and the call's duration as hh:mm:ss (hours keep counting past a day);
+// empty when no call is up.
+QString modemStatusText(const TModemStatus &status, const QDateTime &now);
+
+// The number to dial from a caption of the Dial list: only its digits and commas.
+QString dialableNumber(const QString &caption);
+
+} // namespace sg

@@ -1,0 +1,19 @@
+#include "shell/ui/modemstatuspanel.h"
+
+namespace sg {
+
+TModemStatusPanel::TModemStatusPanel(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("pnModemStatus"));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setMargin(2);
+    hide();
+}
+
+void TModemStatusPanel::showStatus(const TModemStatus &status, const QDateTime &now)
+{
+    setText(modemStatusText(status, now));
+    setVisible(status.connected);
+}
+
+} // namespace sg

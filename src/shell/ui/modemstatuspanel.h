@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/modemstatus.h"
+
+#include <QLabel>
+
+namespace sg {
+
+// The tool bar's modem panel: "Connected hh:mm:ss" while a call is up, hidden otherwise.
+class TModemStatusPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TModemStatusPanel(QWidget *parent = nullptr);
+
+    void showStatus(const TModemStatus &status, const QDateTime &now);
+};
+
+} // namespace sg
