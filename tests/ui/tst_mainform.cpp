@@ -1,5 +1,7 @@
 #include "platform/configini.h"
 #include "platform/settingsstore.h"
+#include "shell/instancefolder.h"
+#include "shell/instanceserver.h"
 #include "shell/recentfiles.h"
 #include "shell/ui/colorpanes.h"
 #include "shell/ui/colorswatch.h"
@@ -19,6 +21,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace sg;
 using namespace sg::test;
@@ -373,6 +377,23 @@ private Q_SLOTS:
         form->showAbout();
         QCOMPARE(seen, QStringList({TMainForm::programTitle(), "Version 1.0 Release 0 Build 1",
                                     "Send: 4/3, Receive: 1/90"}));
+    }
+
+    void helpIsStartedThenAddressedThenClosed()
+    {
+        writeFile(m_config, "[SGOSInstaller]\nHelpPath=" KORHELP_DIR "\n");
+        TInstanceServer server;
+        QVERIFY(server.listen(instanceSocketPath(instanceFolder(), ownHandle())));
+        auto form = makeForm();
+        form->setInstanceServer(&server);
+        form->show();
+        form->showHelp(TMainForm::kHelpContext);
+        QTRY_VERIFY_WITH_TIMEOUT(server.HelpWindow() != -1, 30000);
+        const qint64 help = server.HelpWindow();
+        form->showHelp(12);
+        QVERIFY(form->close());
+        QCOMPARE(server.HelpWindow(), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(help), 0) != 0, 30000);
     }
 
 private:

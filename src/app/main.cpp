@@ -1,0 +1,94 @@
+// sgcenter: the desktop editor and sign console.
+#include "platform/configini.h"
+#include "platform/settingsstore.h"
+#include "shell/commandline.h"
+#include "shell/errorlist.h"
+#include "shell/filetypes.h"
+#include "shell/instancefolder.h"
+#include "shell/instancelock.h"
+#include "shell/instanceserver.h"
+#include "shell/quitsignals.h"
+#include "shell/shellsettings.h"
+#include "shell/ui/application.h"
+#include "shell/ui/mainform.h"
+#include "shell/ui/progressform.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// "register" and "unreg" do their work without a window.
+int registerFileTypes(int argc, char **argv, sg::TCommandLine::EAction action)
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    const bool ok = action == sg::TCommandLine::EAction::Register
+        ? sg::registerFileTypes(QCoreApplication::applicationFilePath(), &error)
+        : sg::unregisterFileTypes(&error);
+    if (!ok)
+        std::fprintf(stderr, "sgcenter: %s\n", qPrintable(error));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sg::ErrorList().clear();
+    const sg::TCommandLine commandLine = sg::parseCommandLine(argumentsOf(argc, argv));
+    if (commandLine.action != sg::TCommandLine::EAction::Run)
+        return registerFileTypes(argc, argv, commandLine.action);
+
+    sg::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sgcenter"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/sg/shell/sgcenter.svg")));
+    const sg::TConfigIni config = sg::TConfigIni::standard();
+
+    // One instance per user: a second start brings the first to the front and ends; the
+    // file it was given is not passed on.
+    const QString folder = sg::instanceFolder();
+    std::unique_ptr<sg::TInstanceLock> lock;
+    if (!folder.isEmpty() && !sg::multipleInstancesAllowed(config)) {
+        lock = std::make_unique<sg::TInstanceLock>(folder);
+        if (!lock->tryAcquire()) {
+            if (sg::activateLockOwner(folder, *lock, 3000))
+                return 0;
+            if (!lock->tryAcquire()) {
+                std::fprintf(stderr, "sgcenter: another instance holds %s but does not answer\n",
+                             qPrintable(folder));
+                return 1;
+            }
+        }
+    }
+    sg::TInstanceServer server;
+    if (!folder.isEmpty())
+        server.listen(sg::instanceSocketPath(folder, sg::ownHandle()));
+
+    // The long-lived windows, in the order the program has always made them; the sign
+    // specification, colour editor, address book, symbol, Setup GPRS, Setup Comm, file
+    // manager and schedule preview windows join this sequence where they are built.
+    sg::TMainForm mainForm(sg::TSettingsStore::instance(), config);
+    mainForm.setInstanceServer(&server);
+    sg::TProgressForm progressForm(&mainForm);
+    mainForm.setProgressForm(&progressForm);
+
+    if (!commandLine.file.isEmpty()) {
+        mainForm.closeAllDocuments();
+        mainForm.openFile(commandLine.file);
+    }
+    sg::installQuitSignals([&mainForm] { mainForm.close(); });
+    mainForm.show();
+    return app.exec();
+}
