@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
+  shared-mime-info
 )
 
 missing=()
