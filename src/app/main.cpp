@@ -35,8 +35,8 @@ int registerFileTypes(int argc, char **argv, sg::TCommandLine::EAction action)
     QCoreApplication app(argc, argv);
     QString error;
     const bool ok = action == sg::TCommandLine::EAction::Register
-        ? sg::registerFileTypes(QCoreApplication::applicationFilePath(), &error)
-        : sg::unregisterFileTypes(&error);
+                        ? sg::registerFileTypes(QCoreApplication::applicationFilePath(), &error)
+                        : sg::unregisterFileTypes(&error);
     if (!ok)
         std::fprintf(stderr, "sgcenter: %s\n", qPrintable(error));
     return ok ? 0 : 1;

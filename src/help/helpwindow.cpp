@@ -64,6 +64,9 @@ void THelpWindow::handleText(const QString &text)
     }
 }
 
-void THelpWindow::showContext(int context) { m_browser->setSource(QUrl(pageOf(context))); }
+void THelpWindow::showContext(int context)
+{
+    m_browser->setSource(QUrl(pageOf(context)));
+}
 
 } // namespace sg

@@ -7,6 +7,7 @@
 #include "shell/instanceserver.h"
 #include "shell/producttarget.h"
 #include "shell/recentfiles.h"
+#include "shell/ui/alignicons.h"
 #include "shell/ui/colorpanes.h"
 #include "shell/ui/colorswatch.h"
 #include "shell/ui/documentwindow.h"
@@ -336,20 +337,29 @@ void TMainForm::createToolBars()
     format->addSeparator();
     auto *horizontal = new QActionGroup(this);
     horizontal->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const auto &[text, name] :
-         {std::pair{"Auto Left Align", "tbAlignLeft"}, std::pair{"Center Align", "tbAlignCenter"},
-          std::pair{"Right Align", "tbAlignRight"}, std::pair{"Scatter Align", "tbAlignScatter"}}) {
-        QAction *a = toggle(QString::fromLatin1(text), QString::fromLatin1(name));
-        horizontal->addAction(a);
-    }
-    format->addSeparator();
     auto *vertical = new QActionGroup(this);
     vertical->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const auto &[text, name] :
-         {std::pair{"Auto Top Align", "tbAlignTop"}, std::pair{"Middle Align", "tbAlignMiddle"},
-          std::pair{"Bottom Align", "tbAlignBottom"}}) {
-        QAction *a = toggle(QString::fromLatin1(text), QString::fromLatin1(name));
-        vertical->addAction(a);
+    struct TAlignButton {
+        const char *text;
+        const char *name;
+        EAlignIcon icon;
+        QActionGroup *group;
+    };
+    const TAlignButton alignButtons[] = {
+        {"Auto Left Align", "tbAlignLeft", EAlignIcon::Left, horizontal},
+        {"Center Align", "tbAlignCenter", EAlignIcon::Center, horizontal},
+        {"Right Align", "tbAlignRight", EAlignIcon::Right, horizontal},
+        {"Scatter Align", "tbAlignScatter", EAlignIcon::Scatter, horizontal},
+        {"Auto Top Align", "tbAlignTop", EAlignIcon::Top, vertical},
+        {"Middle Align", "tbAlignMiddle", EAlignIcon::Middle, vertical},
+        {"Bottom Align", "tbAlignBottom", EAlignIcon::Bottom, vertical},
+    };
+    for (const TAlignButton &b : alignButtons) {
+        if (b.icon == EAlignIcon::Top)
+            format->addSeparator();
+        QAction *a = toggle(QString::fromLatin1(b.text), QString::fromLatin1(b.name));
+        a->setIcon(alignIcon(b.icon));
+        b.group->addAction(a);
     }
     format->addSeparator();
     m_colorList = new QComboBox(this);
