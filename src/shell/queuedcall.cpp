@@ -31,8 +31,12 @@ void runQueuedCall(QObject *context, TCancelFlag &cancel, const std::function<vo
     if (cancel.isCancelled())
         throw EUserBreak();
     auto state = std::make_shared<TCallState>();
+    // Runs on the cancelling thread, so a call still queued is dropped before cancel()
+    // returns, however late this thread wakes.
     cancel.setWaker([state] {
         QMutexLocker lock(&state->mutex);
+        if (state->step == TCallState::EStep::Pending)
+            state->step = TCallState::EStep::Dropped;
         state->changed.wakeAll();
     });
     struct TClearWaker {
@@ -67,10 +71,10 @@ void runQueuedCall(QObject *context, TCancelFlag &cancel, const std::function<vo
 
     QMutexLocker lock(&state->mutex);
     while (state->step != TCallState::EStep::Done) {
-        if (cancel.isCancelled() && state->step == TCallState::EStep::Pending) {
+        if (cancel.isCancelled() && state->step == TCallState::EStep::Pending)
             state->step = TCallState::EStep::Dropped;
+        if (state->step == TCallState::EStep::Dropped)
             throw EUserBreak();
-        }
         state->changed.wait(&state->mutex);
     }
     if (state->error)

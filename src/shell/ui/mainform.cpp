@@ -87,7 +87,6 @@ TMainForm::TMainForm(TSettingsStore &store, TConfigIni config, QWidget *parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
-    m_englishLocale = EnglishLocale();
 
     createMenus();
     createToolBars();
@@ -118,7 +117,6 @@ TMainForm::TMainForm(TSettingsStore &store, TConfigIni config, QWidget *parent)
     m_colorPanes->build(m_colorType);
     refreshCommMenu();
     refreshFileMenu();
-    m_defaultLocale = defaultLocaleId(m_config);
 }
 
 TMainForm::~TMainForm()
@@ -135,6 +133,14 @@ TMainForm::~TMainForm()
     m_textStyle.backColor = m_colorPanes->panelColor(TColorPanes::EPanel::FullBack);
     saveDefaultTextStyle(m_store, m_textStyle);
     m_store.sync();
+
+    // The documents go after this object's members: they must not call back into it.
+    m_mdi->disconnect(this);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        sub->disconnect(this);
+        if (QWidget *doc = sub->widget())
+            doc->disconnect(this);
+    }
 }
 
 QAction *TMainForm::addCommand(QMenu *menu, ECommand command, const QString &caption,

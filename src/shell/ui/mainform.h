@@ -177,8 +177,6 @@ private:
     TProgressForm *m_progressForm = nullptr;
     TDefaultTextStyle m_textStyle;
     int m_colorType = 1;
-    int m_defaultLocale = 2057;
-    int m_englishLocale = 1033;
     bool m_mdiChildMaximized = false;
 };
 
