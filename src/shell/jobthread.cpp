@@ -26,11 +26,6 @@ void TJobThread::start()
     m_thread->start();
 }
 
-bool TJobThread::isRunning() const
-{
-    return m_thread->isRunning();
-}
-
 void TJobThread::cancel()
 {
     m_job.cancel();

@@ -21,7 +21,6 @@ public:
     ~TJobThread() override;
 
     void start();
-    bool isRunning() const;
     void cancel();
 
 Q_SIGNALS:

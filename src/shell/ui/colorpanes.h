@@ -21,7 +21,6 @@ public:
 
     // Shows the pane of the type with its swatches and snaps the panels to the sign.
     void build(int colorType);
-    int colorType() const { return m_colorType; }
 
     uint32_t panelColor(EPanel panel) const;
     void setPanelColor(EPanel panel, uint32_t color);

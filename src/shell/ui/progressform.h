@@ -31,9 +31,6 @@ public:
     // window has closed and the job's thread has ended.
     TJob::EOutcome runJob(TJob &job);
 
-    // The job the window is running; null once the job let go of it or was cancelled.
-    TJob *runningJob() const { return m_running; }
-
     void reject() override;
 
 private:
