@@ -21,8 +21,8 @@ namespace {
 
 QString desktopFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + "/applications/orvane-sgcenter.desktop";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           "/applications/orvane-sgcenter.desktop";
 }
 
 } // namespace
@@ -36,8 +36,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("registerSwitch");
         QTest::addColumn<QString>("unregisterSwitch");
-        QTest::newRow("slash, capitals") << "/REGISTER" << "/UNREG";
-        QTest::newRow("minus, lower case") << "-register" << "-unreg";
+        QTest::newRow("slash, capitals") << "/REGISTER"
+                                         << "/UNREG";
+        QTest::newRow("minus, lower case") << "-register"
+                                           << "-unreg";
     }
     void registerSwitchWorksWithoutAWindow()
     {
