@@ -1,0 +1,11 @@
+#include "link/linkstats.h"
+
+namespace sg {
+
+TLinkStatistics &LinkStatistics()
+{
+    static TLinkStatistics statistics;
+    return statistics;
+}
+
+} // namespace sg
