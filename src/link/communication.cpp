@@ -128,6 +128,8 @@ void TCommunication::Open(bool sendReset)
         m_buffers = std::make_unique<TBuffers>();
     m_outLen = m_inPos = m_inSize = 0;
     m_seqSynced = false;
+    // Before the first packet any id is new, 0 included.
+    m_peerIdKnown = false;
     m_aborted = false;
     Purge(PurgeClearInput | PurgeClearOutput | PurgeDrain);
     if (sendReset && m_protocol >= 2) {
@@ -437,12 +439,16 @@ bool TCommunication::AcceptSequence()
 {
     const auto &h = m_buffers->InHeader;
     if (m_protocol >= 2) {
-        if (ReceivedIsControl() && m_protocol < 3)
+        // An answer to one of our packets is matched by the waiter against the id it awaits;
+        // checked as a repeat, an acknowledgement after a rejection of the same packet
+        // would be lost and the packet retried until the tries ran out.
+        if (ReceivedIsControl())
             return true;
         const uint32_t id = getU32(h.data() + 8);
-        if (id == m_lastPeerId)
+        if (m_peerIdKnown && id == m_lastPeerId)
             return false;
         m_lastPeerId = id;
+        m_peerIdKnown = true;
         return true;
     }
     if (m_seqSynced) {

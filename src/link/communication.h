@@ -124,6 +124,7 @@ private:
     uint8_t m_lastSeq = 0;
     uint32_t m_packetCount = 0;
     uint32_t m_lastPeerId = 0;
+    bool m_peerIdKnown = false;
     uint32_t m_packetId = 0;
     int m_inPos = 0;
     int m_inSize = 0;
