@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -58,7 +59,10 @@ bool TSerialPort::open(const QString &devicePath)
     if (fd < 0)
         return false;
     struct stat info {};
-    if (!::isatty(fd) || ::fstat(fd, &info) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+    // TIOCEXCL keeps other programs out, but not the superuser; the lock keeps out every
+    // other instance of ours, whoever runs it.
+    if (!::isatty(fd) || ::fstat(fd, &info) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::ioctl(fd, TIOCEXCL) != 0) {
         ::close(fd);
         return false;
     }

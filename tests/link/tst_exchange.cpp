@@ -71,7 +71,8 @@ private Q_SLOTS:
         link.Open(false);
         link.WaitCommandReply('3');
         QCOMPARE(*asked, 3);
-        QCOMPARE(link.timeouts(), (QList<int>{shortTimings().AckTimeout, shortTimings().AckTimeout}));
+        QCOMPARE(link.timeouts(),
+                 (QList<int>{shortTimings().AckTimeout, shortTimings().AckTimeout}));
         QCOMPARE(link.Timeout(), shortTimings().DefaultTimeout);
     }
 
@@ -159,10 +160,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("error");
-        QTest::newRow("line feeds and controls dropped")
-            << QByteArray("\nOK\r\n\x01"
-                          "CONNECT 9600\r")
-            << QStringList{"OK", "CONNECT 9600"} << -1;
+        QTest::newRow("line feeds and controls dropped") << QByteArray("\nOK\r\n\x01"
+                                                                       "CONNECT 9600\r")
+                                                         << QStringList{"OK", "CONNECT 9600"} << -1;
         QTest::newRow("empty line") << QByteArray("\r\n\r") << QStringList{"", ""} << -1;
         QTest::newRow("cut off") << QByteArray("NO CAR") << QStringList{} << 4;
         QTest::newRow("never ends") << QByteArray(5000, 'a') << QStringList{} << 4;

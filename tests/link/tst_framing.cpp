@@ -77,15 +77,17 @@ private Q_SLOTS:
         TFakeLink link(3);
         link.Open(true);
         // The reset at Open answers no packet: sequence and id are zero.
-        QCOMPARE(link.written().toHex().toUpper(),
-                 QByteArray("245641563E19004201001000030000000000000000A1CC0000000000000000FF2C95"));
+        QCOMPARE(
+            link.written().toHex().toUpper(),
+            QByteArray("245641563E19004201001000030000000000000000A1CC0000000000000000FF2C95"));
 
         link.clearWritten();
         link.queue(encodePacket(signPacket(3, "hi", 5, 0x11223344)));
         QCOMPARE(link.ReadByte(false), uint8_t('h'));
         // The acknowledgement carries the sequence byte and id of the packet it answers.
-        QCOMPARE(link.written().toHex().toUpper(),
-                 QByteArray("245641563E190042010510000300004433221100008EFE0000000000000000FA81C2"));
+        QCOMPARE(
+            link.written().toHex().toUpper(),
+            QByteArray("245641563E190042010510000300004433221100008EFE0000000000000000FA81C2"));
     }
 
     void levelThreeRequestPacket()
@@ -118,10 +120,10 @@ private Q_SLOTS:
         QTest::newRow("broken sync") << 3 << QByteArray("$VA") << 1 << 0;
         QTest::newRow("noise") << 0 << QByteArray::fromHex("00FFFA2456245641") << 1 << 0;
         QTest::newRow("bad header crc") << 3 << damagedHeader << 2 << 1;
-        QTest::newRow("length 4097") << 3 << QByteArray::fromHex("245641563E0110") + "junk" << 2
-                                     << 1;
-        QTest::newRow("length below header") << 3 << QByteArray::fromHex("245641563E1700") << 2
-                                             << 1;
+        QTest::newRow("length 4097")
+            << 3 << QByteArray::fromHex("245641563E0110") + "junk" << 2 << 1;
+        QTest::newRow("length below header")
+            << 3 << QByteArray::fromHex("245641563E1700") << 2 << 1;
         QTest::newRow("length below old header")
             << 0 << QByteArray::fromHex("245641563E0700") << 2 << 1;
     }

@@ -111,9 +111,7 @@ private Q_SLOTS:
     {
         TFakeLink link(3);
         TRequestSign sign;
-        sign.answer = [](int, const TRequestSeen &r) {
-            return reply(r.id, 0, u32le(0xCAFE));
-        };
+        sign.answer = [](int, const TRequestSeen &r) { return reply(r.id, 0, u32le(0xCAFE)); };
         sign.attach(link);
         link.Open(false);
         link.SetNoAck();
