@@ -1,0 +1,128 @@
+#include "signupload.h"
+
+#include "base/crc.h"
+#include "base/errors.h"
+#include "link/communication.h"
+#include "link/transaction.h"
+
+namespace sg::test {
+namespace {
+
+constexpr int kOldPiece = 256;
+constexpr int kRequestPiece = 512;
+
+QByteArray u32(uint32_t v)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+uint32_t readU32(TCommunication &link)
+{
+    const QByteArray b = link.Read(4);
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(uint8_t(b[i])) << (8 * i);
+    return v;
+}
+
+void request(TCommunication &link, uint8_t code, const QByteArray &body, const char *failure,
+             const TReplyReader &readReply = {})
+{
+    if (ExchangeRequest(link, code, body, readReply) != 0)
+        throw Exception(QString::fromLatin1(failure));
+}
+
+void uploadOld(TCommunication &link, const QByteArray &header, const QByteArray &data,
+               const std::function<void(qint64)> &progress)
+{
+    link.ResetSession();
+    link.WriteByte('3');
+    link.WriteByte(uint8_t(header.size()));
+    link.Write(header);
+    for (qsizetype pos = 0; pos < data.size(); pos += kOldPiece) {
+        link.Write(QByteArrayView(data).sliced(pos, qMin<qsizetype>(kOldPiece, data.size() - pos)));
+        if (progress)
+            progress(qMin<qsizetype>(pos + kOldPiece, data.size()));
+    }
+    link.FlushPacket();
+    if (link.Address() == 0)
+        return;
+    link.WaitCommandReply('3');
+    if (link.ReadByte(false) == 0)
+        throw ESgappException(ESgappException::DiskWrite);
+    link.WaitReady();
+}
+
+void uploadStopAndWait(TCommunication &link, const QByteArray &header, const QByteArray &data,
+                       const std::function<void(qint64)> &progress)
+{
+    link.SetNoAck();
+    uint32_t handle = 0;
+    request(link, 'E', QByteArray("W") + char(header.size()) + header, "Fail to create file.",
+            [&](TCommunication &l) { handle = readU32(l); });
+    for (qsizetype pos = 0; pos < data.size(); pos += kRequestPiece) {
+        const QByteArray piece = data.mid(pos, kRequestPiece);
+        request(link, 'H', u32(handle) + u32(uint32_t(pos)) + u32(uint32_t(piece.size())) + piece,
+                "Fail to write file.");
+        if (progress)
+            progress(pos + piece.size());
+    }
+    request(link, 'F', u32(handle), "Fail to close file.", [](TCommunication &l) { l.Read(8); });
+}
+
+} // namespace
+
+QByteArray packedTime(const QDateTime &time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    const uint64_t bits = uint64_t(t.second() & 0x3F) | (uint64_t(t.minute() & 0x3F) << 6) |
+                          (uint64_t(t.hour() & 0x1F) << 12) | (uint64_t(d.day() & 0x1F) << 17) |
+                          (uint64_t(d.month() & 0x0F) << 22) | (uint64_t(d.year() & 0x3FFF) << 26);
+    QByteArray out;
+    for (int i = 0; i < 5; ++i)
+        out.append(char((bits >> (8 * i)) & 0xFF));
+    return out;
+}
+
+QByteArray signFileHeader(const QString &name, uint8_t attr, const QDateTime &time,
+                          const QByteArray &data)
+{
+    QByteArray header = name.toLatin1().left(12);
+    header.append(12 - header.size(), '\0');
+    header.append(char(attr));
+    header.append(packedTime(time));
+    header.append(2, '\0');
+    header.append(u32(uint32_t(data.size())));
+    header.append(u32(TCRC32::of(data)));
+    return header;
+}
+
+void uploadSignFile(TCommunication &link, const QString &name, const QByteArray &data,
+                    const QDateTime &time, const std::function<void(qint64)> &progress)
+{
+    const QByteArray header = signFileHeader(name, 0, time, data);
+    if (link.Protocol() >= 3)
+        uploadStopAndWait(link, header, data, progress);
+    else
+        uploadOld(link, header, data, progress);
+}
+
+void sendClosingByte(TCommunication &link, uint8_t letter)
+{
+    link.SetNoAck();
+    if (link.Protocol() >= 3)
+        link.SetRepeatCount(5);
+    struct TRepeatReset {
+        TCommunication &link;
+        ~TRepeatReset() { link.SetRepeatCount(0); }
+    } reset{link};
+    link.DiscardOutput();
+    link.WriteByte(letter);
+    link.FlushPacket();
+}
+
+} // namespace sg::test
