@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("digits") << "5551234" << true;
-        QTest::newRow("modifiers") << "9,W +49 (30)" << false;
+        QTest::newRow("parentheses") << "9,W +49 (30)" << false;
         QTest::newRow("all allowed") << "T9,W*70#P+1 555" << true;
         QTest::newRow("lower case") << "t9w1" << true;
         QTest::newRow("command joined") << "555;H" << false;
