@@ -46,8 +46,8 @@ TSettingsStore &TSettingsStore::instance()
 
 QString TSettingsStore::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Orvane/Kor2006 LED Center");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Orvane/Kor2006 LED Center");
 }
 
 QString TSettingsStore::settingsFilePath()
@@ -100,8 +100,7 @@ bool TSettingsStore::boolValue(const QString &group, const QString &key, bool fa
     return fallback;
 }
 
-QString TSettingsStore::text(const QString &group, const QString &key,
-                             const QString &fallback) const
+QString TSettingsStore::text(const QString &group, const QString &key, const QString &fallback) const
 {
     const QVariant v = value(group, key, fallback);
     return v.canConvert<QString>() ? v.toString() : fallback;
