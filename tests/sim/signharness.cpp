@@ -3,10 +3,17 @@
 using namespace sg::sim;
 
 TSignHarness::TSignHarness(const TVirtualSignSettings &settings, TSimFileStore *store)
-    : m_store(store ? store : &m_ownStore),
-      m_sign(std::make_unique<TVirtualSign>(
-          settings, *m_store, [this](TSimTime, const QString &line) { m_transcript.append(line); }))
 {
+    if (store) {
+        m_stores.push_back(store);
+    } else {
+        for (size_t i = 0; i < settings.signs.size(); ++i) {
+            m_ownStores.push_back(std::make_unique<TSimFileStore>());
+            m_stores.push_back(m_ownStores.back().get());
+        }
+    }
+    m_sign = std::make_unique<TVirtualSign>(
+        settings, m_stores, [this](TSimTime, const QString &line) { m_transcript.append(line); });
 }
 
 TVirtualSignSettings TSignHarness::atLevel(int level)

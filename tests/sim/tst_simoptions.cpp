@@ -15,8 +15,9 @@ private Q_SLOTS:
     {
         const TSimOptions o = parseSimOptions({});
         QCOMPARE(o.sign.sign.level, 3);
-        QCOMPARE(o.sign.sign.address, uint8_t(1));
-        QCOMPARE(o.sign.sign.group, uint8_t(0));
+        QCOMPARE(o.sign.signs.size(), size_t(1));
+        QCOMPARE(o.sign.signs[0].address, uint8_t(1));
+        QCOMPARE(o.sign.signs[0].group, uint8_t(0));
         QCOMPARE(o.sign.baud, 0);
         QVERIFY(!o.sign.modem);
         QCOMPARE(o.sign.modemSettings.dialResult, QByteArray("CONNECT 9600"));
@@ -57,8 +58,9 @@ private Q_SLOTS:
                                                "--transcript",
                                                "/tmp/t.log"});
         QCOMPARE(o.sign.sign.level, 1);
-        QCOMPARE(o.sign.sign.address, uint8_t(7));
-        QCOMPARE(o.sign.sign.group, uint8_t(3));
+        QCOMPARE(o.sign.signs.size(), size_t(1));
+        QCOMPARE(o.sign.signs[0].address, uint8_t(7));
+        QCOMPARE(o.sign.signs[0].group, uint8_t(3));
         QCOMPARE(o.link, QStringLiteral("/tmp/sign"));
         QCOMPARE(o.storeDir, QStringLiteral("/tmp/store"));
         QCOMPARE(o.sign.baud, 9600);

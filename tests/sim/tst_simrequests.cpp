@@ -137,9 +137,15 @@ private Q_SLOTS:
         // Every row runs after "a.txt" of 10 bytes was created as handle 1.
         const QByteArray h1 = le32(1);
         QTest::newRow("open a missing file") << 'E' << QByteArray("R") + name12("missing");
-        QTest::newRow("open a command channel") << 'E' << QByteArray("R") + name12("$ROOT$");
-        QTest::newRow("create a command channel")
-            << 'E' << QByteArray("W") + char(28) + fileHeader("$CMD$", 4);
+        QTest::newRow("open a channel that only takes commands")
+            << 'E' << QByteArray("R") + name12("$CMD$");
+        QTest::newRow("open an unknown channel") << 'E' << QByteArray("R") + name12("$NONE$");
+        QTest::newRow("create a channel that only reads")
+            << 'E' << QByteArray("W") + char(28) + fileHeader("$ROOT$", 4);
+        QTest::newRow("create an unknown channel")
+            << 'E' << QByteArray("W") + char(28) + fileHeader("$NONE$", 4);
+        QTest::newRow("create a command text beyond 64 KiB")
+            << 'E' << QByteArray("W") + char(28) + fileHeader("$CMD$", 65537);
         QTest::newRow("create a name that is only a path")
             << 'E' << QByteArray("W") + char(28) + fileHeader("../", 4);
         QTest::newRow("create more than the store holds")

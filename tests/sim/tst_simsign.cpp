@@ -118,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, in);
         QFETCH(QByteArray, expected);
         auto settings = TSignHarness::atLevel(level);
-        settings.sign.group = uint8_t(signGroup);
+        settings.signs[0].group = uint8_t(signGroup);
         TSignHarness h(settings);
         QCOMPARE(h.feed(in).toHex(), expected.toHex());
     }

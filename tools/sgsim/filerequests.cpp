@@ -2,7 +2,6 @@
 
 #include "base/bytereader.h"
 #include "base/bytewriter.h"
-#include "base/crc.h"
 #include "base/errors.h"
 
 namespace sg::sim {
@@ -20,27 +19,7 @@ QByteArray failed()
     return status(TFileRequests::kFailed);
 }
 
-// Names that begin with "$" are the sign's command channels, not files.
-bool isFileName(const QByteArray &name)
-{
-    return !name.isEmpty() && !name.startsWith('$');
-}
-
 } // namespace
-
-QByteArray fileHeader(const TStoredFile &file)
-{
-    QByteArray out;
-    TByteWriter w(out);
-    w.bytes(file.name.first(std::min<qsizetype>(file.name.size(), 12)));
-    w.zeros(12 - out.size());
-    w.u8(file.attr);
-    w.bytes(QByteArrayView(reinterpret_cast<const char *>(file.time.data()), 5));
-    w.zeros(2);
-    w.u32(uint32_t(file.data.size()));
-    w.u32(TCRC32::of(file.data));
-    return out;
-}
 
 QByteArray TFileRequests::execute(uint8_t code, QByteArrayView body, const TLinkCounters &counters)
 {
@@ -97,7 +76,11 @@ QByteArray TFileRequests::create(QByteArrayView body)
     std::copy(time.begin(), time.end(), handle.file.time.begin());
     header.skip(2);
     handle.size = header.u32();
-    if (!isFileName(handle.file.name) || !m_store.fits(handle.file.name, handle.size))
+    handle.channel = TSignDevice::isWritableChannel(handle.file.name);
+    const bool room = handle.channel ? handle.size <= TSignDevice::kMaxCommandText
+                                     : TSimFileStore::isFileName(handle.file.name) &&
+                                           m_device.store().fits(handle.file.name, handle.size);
+    if (!room)
         return failed();
     return addHandle(std::move(handle));
 }
@@ -106,17 +89,21 @@ QByteArray TFileRequests::open(QByteArrayView body)
 {
     TByteReader r(body);
     const QByteArray name = TSimFileStore::plainName(r.bytes(12));
-    const TStoredFile *file = isFileName(name) ? m_store.find(name) : nullptr;
-    if (!file)
-        return failed();
     THandle handle;
-    handle.file = *file;
-    handle.size = file->data.size();
+    if (std::optional<TStoredFile> channel = m_device.readChannel(name)) {
+        handle.file = std::move(*channel);
+    } else if (const TStoredFile *file = m_device.store().find(name)) {
+        handle.file = *file;
+    } else {
+        return failed();
+    }
+    handle.size = handle.file.data.size();
+    const QByteArray header = fileHeader(handle.file);
     QByteArray out = addHandle(std::move(handle));
     if (out.size() > 4) {
         TByteWriter w(out);
         w.u8(kHeaderSize);
-        w.bytes(fileHeader(*file));
+        w.bytes(header);
     }
     return out;
 }
@@ -169,7 +156,11 @@ QByteArray TFileRequests::close(QByteArrayView body, const TLinkCounters &counte
     if (!handle.writing)
         return status(kOk);
     // A file that did not arrive whole is not stored: the old one, if any, stays intact.
-    if (handle.file.data.size() != handle.size || !m_store.put(std::move(handle.file)))
+    if (handle.file.data.size() != handle.size)
+        return failed();
+    if (handle.channel)
+        m_device.writeChannel(handle.file.name, handle.file.data);
+    else if (!m_device.store().put(std::move(handle.file)))
         return failed();
     QByteArray out = status(kOk);
     TByteWriter w(out);

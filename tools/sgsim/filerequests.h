@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filestore.h"
+#include "signdevice.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +18,8 @@ struct TLinkCounters {
 
 // The file requests of the request exchange (level 3): create for writing and open for
 // reading ('E' with 'W' or 'R'), write 'H', read 'G', close 'F'. Files are written into a
-// handle and reach the store only when a close finds them complete.
+// handle and reach the store only when a close finds them complete; a command channel takes
+// its text at that close.
 class TFileRequests {
 public:
     static constexpr uint32_t kOk = 0;
@@ -27,7 +28,7 @@ public:
     static constexpr uint32_t kMaxReadLength = 512;
     static constexpr int kHeaderSize = 28;
 
-    explicit TFileRequests(TSimFileStore &store) : m_store(store) {}
+    explicit TFileRequests(TSignDevice &device) : m_device(device) {}
 
     // The reply after the transaction id: the 4-byte status and, when it is 0, the reply body.
     QByteArray execute(uint8_t code, QByteArrayView body, const TLinkCounters &counters);
@@ -38,6 +39,7 @@ public:
 private:
     struct THandle {
         bool writing = false;
+        bool channel = false;
         TStoredFile file;
         qint64 size = 0;
     };
@@ -49,12 +51,9 @@ private:
     QByteArray close(QByteArrayView body, const TLinkCounters &counters);
     QByteArray addHandle(THandle handle);
 
-    TSimFileStore &m_store;
+    TSignDevice &m_device;
     std::map<uint32_t, THandle> m_handles;
     uint32_t m_nextHandle = 1;
 };
-
-// The 28-byte file header of a stored file, as a directory record or an open reply carries it.
-QByteArray fileHeader(const TStoredFile &file);
 
 } // namespace sg::sim

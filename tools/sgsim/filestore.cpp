@@ -1,6 +1,8 @@
 #include "filestore.h"
 
+#include "base/bytewriter.h"
 #include "base/codepage.h"
+#include "base/crc.h"
 #include "base/errors.h"
 
 #include <QDir>
@@ -28,6 +30,20 @@ bool saveAtomically(const QString &path, QByteArrayView bytes)
 
 } // namespace
 
+QByteArray fileHeader(const TStoredFile &file)
+{
+    QByteArray out;
+    TByteWriter w(out);
+    w.bytes(file.name.first(std::min<qsizetype>(file.name.size(), TSimFileStore::kMaxNameSize)));
+    w.zeros(TSimFileStore::kMaxNameSize - out.size());
+    w.u8(file.attr);
+    w.bytes(QByteArrayView(reinterpret_cast<const char *>(file.time.data()), 5));
+    w.zeros(2);
+    w.u32(uint32_t(file.data.size()));
+    w.u32(file.crc);
+    return out;
+}
+
 TSimFileStore::TSimFileStore(const QString &dir) : m_dir(dir)
 {
     if (!QDir().mkpath(dir))
@@ -51,10 +67,24 @@ QByteArray TSimFileStore::plainName(QByteArrayView field)
     return field.toByteArray();
 }
 
+bool TSimFileStore::isFileName(const QByteArray &name)
+{
+    return !name.isEmpty() && plainName(name) == name && !name.startsWith('$');
+}
+
 const TStoredFile *TSimFileStore::find(const QByteArray &name) const
 {
     auto it = m_files.find(name);
     return it == m_files.end() ? nullptr : &it->second;
+}
+
+std::vector<const TStoredFile *> TSimFileStore::files() const
+{
+    std::vector<const TStoredFile *> out;
+    out.reserve(m_files.size());
+    for (const auto &entry : m_files)
+        out.push_back(&entry.second);
+    return out;
 }
 
 bool TSimFileStore::fits(const QByteArray &name, qint64 size) const
@@ -73,8 +103,9 @@ QString TSimFileStore::diskPath(const QByteArray &name) const
 
 bool TSimFileStore::put(TStoredFile file)
 {
-    if (plainName(file.name) != file.name || !fits(file.name, file.data.size()))
+    if (!isFileName(file.name) || !fits(file.name, file.data.size()))
         return false;
+    file.crc = TCRC32::of(file.data);
     if (!m_dir.isEmpty() && !saveAtomically(diskPath(file.name), file.data))
         return false;
     if (const TStoredFile *old = find(file.name))
@@ -83,6 +114,54 @@ bool TSimFileStore::put(TStoredFile file)
     const QByteArray name = file.name;
     m_files[name] = std::move(file);
     return m_dir.isEmpty() || saveIndex();
+}
+
+void TSimFileStore::removeFromDisk(const QByteArray &name) const
+{
+    if (!m_dir.isEmpty())
+        QFile::remove(diskPath(name));
+}
+
+bool TSimFileStore::remove(const QByteArray &name)
+{
+    auto it = m_files.find(name);
+    if (it == m_files.end())
+        return false;
+    TStoredFile file = std::move(it->second);
+    m_files.erase(it);
+    // The index is the truth: a data file it no longer lists is never loaded.
+    if (!m_dir.isEmpty() && !saveIndex()) {
+        m_files[name] = std::move(file);
+        return false;
+    }
+    m_used -= file.data.size();
+    removeFromDisk(name);
+    return true;
+}
+
+bool TSimFileStore::rename(const QByteArray &oldName, const QByteArray &newName)
+{
+    auto it = m_files.find(oldName);
+    if (it == m_files.end() || !isFileName(newName) || find(newName))
+        return false;
+    // The data is written under the new name before the index points to it, so an
+    // interruption leaves at most a stray file, never a listed file without its data.
+    if (!m_dir.isEmpty() && !saveAtomically(diskPath(newName), it->second.data))
+        return false;
+    TStoredFile file = std::move(it->second);
+    m_files.erase(it);
+    file.name = newName;
+    m_files[newName] = std::move(file);
+    if (!m_dir.isEmpty() && !saveIndex()) {
+        TStoredFile back = std::move(m_files[newName]);
+        m_files.erase(newName);
+        back.name = oldName;
+        m_files[oldName] = std::move(back);
+        removeFromDisk(newName);
+        return false;
+    }
+    removeFromDisk(oldName);
+    return true;
 }
 
 // One line per file: name in hex, attribute, time stamp in hex.
@@ -114,7 +193,7 @@ void TSimFileStore::load()
         bool attrOk = false;
         const uint attr = fields[1].toUInt(&attrOk);
         const QByteArray time = QByteArray::fromHex(fields[2]);
-        if (file.name.isEmpty() || file.name.toHex() != fields[0] || !attrOk || attr > 255 ||
+        if (!isFileName(file.name) || file.name.toHex() != fields[0] || !attrOk || attr > 255 ||
             time.size() != 5 || find(file.name) || fileCount() >= kMaxFiles)
             continue;
         file.attr = uint8_t(attr);
@@ -126,6 +205,7 @@ void TSimFileStore::load()
         file.data = data.read(room + 1);
         if (file.data.size() > room)
             continue;
+        file.crc = TCRC32::of(file.data);
         m_used += file.data.size();
         const QByteArray name = file.name;
         m_files[name] = std::move(file);

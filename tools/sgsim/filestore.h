@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace sg::sim {
 
@@ -15,6 +16,7 @@ struct TStoredFile {
     uint8_t attr = 0;
     std::array<uint8_t, 5> time{}; // the packed time stamp as the PC sent it
     QByteArray data;
+    uint32_t crc = 0; // CRC-32 of data; the store sets it
 };
 
 // The sign's file store: in memory, or kept in a folder where every file is saved atomically
@@ -34,25 +36,39 @@ public:
     // first NUL, reduced to what follows the last "/" or "\". Empty when nothing usable is left:
     // "", ".", "..", a control character, more than 12 bytes.
     static QByteArray plainName(QByteArrayView field);
+    // A plain name that may name a stored file: names beginning with "$" are command channels.
+    static bool isFileName(const QByteArray &name);
 
     const TStoredFile *find(const QByteArray &name) const;
+    // Every file, in name order.
+    std::vector<const TStoredFile *> files() const;
     // Whether a file of this size fits, counting the room a file of that name would free.
     bool fits(const QByteArray &name, qint64 size) const;
     // Adds the file or replaces the one of the same name; false when it does not fit or could
     // not be saved.
     bool put(TStoredFile file);
+    // False when there is no such file or the folder could not be updated.
+    bool remove(const QByteArray &name);
+    // Renames a file to a free file name; false when the old name is missing, the new one is
+    // taken or not a file name, or the folder could not be updated.
+    bool rename(const QByteArray &oldName, const QByteArray &newName);
 
     qsizetype usedBytes() const { return m_used; }
+    qsizetype freeBytes() const { return kCapacity - m_used; }
     qsizetype fileCount() const { return qsizetype(m_files.size()); }
 
 private:
     QString diskPath(const QByteArray &name) const;
     bool saveIndex() const;
+    void removeFromDisk(const QByteArray &name) const;
     void load();
 
     QString m_dir;
     std::map<QByteArray, TStoredFile> m_files;
     qsizetype m_used = 0;
 };
+
+// The 28-byte file header of a stored file, as a directory record or an open reply carries it.
+QByteArray fileHeader(const TStoredFile &file);
 
 } // namespace sg::sim

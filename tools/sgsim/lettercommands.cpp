@@ -56,34 +56,93 @@ void TLetterCommands::reply(QByteArrayView result)
     m_active = false;
 }
 
+bool TLetterCommands::gather(QByteArrayView &bytes, qsizetype size)
+{
+    const qsizetype take = std::min(bytes.size(), std::max<qsizetype>(0, size - m_head.size()));
+    m_head += bytes.first(take);
+    bytes = bytes.sliced(take);
+    return m_head.size() >= size;
+}
+
+void TLetterCommands::replyFlag(bool ok)
+{
+    reply(QByteArray(1, ok ? '\1' : '\0'));
+}
+
 void TLetterCommands::feed(QByteArrayView bytes)
 {
+    TSimFileStore &store = m_device.store();
     switch (m_letter) {
-    case '2': {
-        m_head += bytes.first(std::min(bytes.size(), kNameSize - m_head.size()));
-        if (m_head.size() < kNameSize)
-            return;
-        const QByteArray name = TSimFileStore::plainName(m_head);
-        const TStoredFile *file = name.isEmpty() ? nullptr : m_store.find(name);
-        if (!file) {
-            reply(QByteArray(1, '\0'));
-            return;
-        }
-        QByteArray result;
-        TByteWriter w(result);
-        w.u8(TFileRequests::kHeaderSize);
-        w.bytes(fileHeader(*file));
-        w.bytes(file->data);
-        reply(result);
+    case '0':
+        reply(listing());
+        return;
+    case '1':
+    case '@': {
+        QByteArray count;
+        TByteWriter(count).u32(
+            uint32_t(m_letter == '1' ? store.freeBytes() : TSimFileStore::kCapacity));
+        reply(count);
         return;
     }
+    case '2':
+        if (gather(bytes, kNameSize))
+            download();
+        return;
     case '3':
         feedUpload(bytes);
         return;
+    case '4':
+        if (gather(bytes, kNameSize))
+            replyFlag(m_device.removeFile(TSimFileStore::plainName(m_head)));
+        return;
+    case '5':
+        if (gather(bytes, 2 * kNameSize)) {
+            const QByteArrayView names(m_head);
+            replyFlag(m_device.renameFile(TSimFileStore::plainName(names.first(kNameSize)),
+                                          TSimFileStore::plainName(names.sliced(kNameSize))));
+        }
+        return;
+    case 'D': {
+        if (!gather(bytes, 2))
+            return;
+        const qsizetype length = TByteReader(m_head).u16();
+        if (gather(bytes, 2 + length))
+            replyFlag(m_device.applyConfig(QByteArrayView(m_head).sliced(2, length)));
+        return;
+    }
     default:
         m_active = false;
         return;
     }
+}
+
+// File count (16 bits), record size (one byte), then a 28-byte header per file.
+QByteArray TLetterCommands::listing() const
+{
+    const std::vector<const TStoredFile *> files = m_device.store().files();
+    QByteArray out;
+    TByteWriter w(out);
+    w.u16(uint16_t(files.size()));
+    w.u8(uint8_t(TSignDevice::kRecordSize));
+    for (const TStoredFile *file : files)
+        w.bytes(fileHeader(*file));
+    return out;
+}
+
+void TLetterCommands::download()
+{
+    const QByteArray name = TSimFileStore::plainName(m_head);
+    const TStoredFile *file = name.isEmpty() ? nullptr : m_device.store().find(name);
+    if (!file) {
+        reply(QByteArray(1, '\0'));
+        return;
+    }
+    QByteArray result;
+    TByteWriter w(result);
+    w.u8(TFileRequests::kHeaderSize);
+    w.bytes(fileHeader(*file));
+    w.bytes(file->data);
+    reply(result);
 }
 
 // '3', header length (one byte), header (size at offset 20), then the data.
@@ -122,7 +181,8 @@ void TLetterCommands::beginUploadData()
     header.skip(2);
     m_remaining = header.u32();
     // A file that cannot be kept is still read to its end, so the next command is found.
-    m_keep = !m_file.name.isEmpty() && m_store.fits(m_file.name, m_remaining);
+    m_keep =
+        TSimFileStore::isFileName(m_file.name) && m_device.store().fits(m_file.name, m_remaining);
     if (m_keep)
         m_file.data.reserve(qsizetype(m_remaining));
     if (m_remaining == 0)
@@ -131,7 +191,7 @@ void TLetterCommands::beginUploadData()
 
 void TLetterCommands::finishUpload()
 {
-    const bool stored = m_keep && m_store.put(std::move(m_file));
+    const bool stored = m_keep && m_device.store().put(std::move(m_file));
     m_file = {};
     reply(QByteArray(1, char(stored ? kUploadOk : kUploadFailed)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filestore.h"
+#include "signdevice.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,13 +10,15 @@
 
 namespace sg::sim {
 
-// The one-letter commands of levels 0 and 1 that this sign answers: '2' download (name of 12
-// bytes) and '3' upload (header length, header, data). A command arrives as a first packet and
-// any number of continued packets; other letters ('y', 'z', ...) end at their first packet
-// without a reply.
+// The one-letter commands of levels 0 and 1 that this sign answers: '0' list (file count,
+// record size, records), '1' free and '@' total bytes, '2' download (12-byte name), '3' upload
+// (header length, header, data), '4' remove (12-byte name), '5' rename (two 12-byte names) and
+// 'D' configuration text (16-bit length, text). A command arrives as a first packet and any
+// number of continued packets; other letters (the closing 'y' and 'z', ...) end at their first
+// packet without a reply.
 class TLetterCommands {
 public:
-    explicit TLetterCommands(TSimFileStore &store) : m_store(store) {}
+    explicit TLetterCommands(TSignDevice &device) : m_device(device) {}
 
     void start(QByteArrayView payload);
     void append(QByteArrayView payload);
@@ -26,12 +28,17 @@ public:
 
 private:
     void feed(QByteArrayView bytes);
+    // Moves into the head what it still lacks of `size` bytes; true once it holds them.
+    bool gather(QByteArrayView &bytes, qsizetype size);
+    void download();
+    QByteArray listing() const;
+    void replyFlag(bool ok);
     void feedUpload(QByteArrayView bytes);
     void beginUploadData();
     void finishUpload();
     void reply(QByteArrayView result);
 
-    TSimFileStore &m_store;
+    TSignDevice &m_device;
     bool m_active = false;
     uint8_t m_letter = 0;
     QByteArray m_head;

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace sg;
 using namespace sg::sim;
@@ -107,9 +108,21 @@ int main(int argc, char **argv)
 
     try {
         const TSimTime start = now();
-        std::unique_ptr<TSimFileStore> store =
-            options.storeDir.isEmpty() ? std::make_unique<TSimFileStore>()
-                                       : std::make_unique<TSimFileStore>(options.storeDir);
+        // One sign keeps its files in the folder itself, several each in a subfolder named by
+        // its address.
+        const std::vector<TSignIdentity> &signs = options.sign.signs;
+        std::vector<std::unique_ptr<TSimFileStore>> stores;
+        std::vector<TSimFileStore *> storeList;
+        for (const TSignIdentity &id : signs) {
+            if (options.storeDir.isEmpty())
+                stores.push_back(std::make_unique<TSimFileStore>());
+            else if (signs.size() == 1)
+                stores.push_back(std::make_unique<TSimFileStore>(options.storeDir));
+            else
+                stores.push_back(std::make_unique<TSimFileStore>(
+                    options.storeDir + QLatin1Char('/') + QString::number(id.address)));
+            storeList.push_back(stores.back().get());
+        }
         std::unique_ptr<TTranscriptFile> transcriptFile;
         TTranscriptSink transcript;
         if (!options.transcript.isEmpty()) {
@@ -121,7 +134,7 @@ int main(int argc, char **argv)
         TPseudoTerminal pty;
         if (!options.link.isEmpty())
             pty.makeLink(options.link);
-        TVirtualSign sign(options.sign, *store, transcript);
+        TVirtualSign sign(options.sign, storeList, transcript);
         std::printf("PTY %s\n", qPrintable(pty.device()));
         std::fflush(stdout);
         serve(sign, pty.master(), signals);

@@ -37,11 +37,12 @@ QString describe(int framing, const TPacketHeader &h, QByteArrayView payload)
 
 } // namespace
 
-TSignSession::TSignSession(const TSignSettings &settings, TSimFileStore &store, TLineOutput &line,
-                           TTranscriptSink transcript)
-    : m_settings(settings), m_line(line), m_transcript(std::move(transcript)),
-      m_parser(headerSizeFor(settings.level), settings.level >= 2), m_requests(store),
-      m_commands(store), m_random(std::random_device{}())
+TSignSession::TSignSession(const TSignSettings &settings, TSignIdentity identity,
+                           TSimFileStore &store, TLineOutput &line, TTranscriptSink transcript)
+    : m_settings(settings), m_id(identity), m_line(line), m_transcript(std::move(transcript)),
+      m_parser(headerSizeFor(settings.level), settings.level >= 2),
+      m_device(store, [this](const QString &text) { note(m_now, text); }), m_requests(m_device),
+      m_commands(m_device), m_random(std::random_device{}())
 {
 }
 
@@ -51,10 +52,11 @@ void TSignSession::note(TSimTime at, const QString &text) const
         m_transcript(at, text);
 }
 
-void TSignSession::restart()
+void TSignSession::reconnected()
 {
     m_parser.restart();
     m_controlRun = {};
+    m_rawCommands = {};
     resetExchange();
 }
 
@@ -64,6 +66,11 @@ void TSignSession::resetExchange()
     m_lastAccepted.clear();
     m_repeatWindow = false;
     m_havePeerId = false;
+    forgetWork();
+}
+
+void TSignSession::forgetWork()
+{
     m_readyOwed = false;
     m_reply.reset();
     m_lastReply.reset();
@@ -71,10 +78,32 @@ void TSignSession::resetExchange()
     m_commands.abandon();
 }
 
+void TSignSession::restartProgram(const QString &why, TSimTime at)
+{
+    note(at, QStringLiteral("   sign restarted (%1)").arg(why));
+    forgetWork();
+}
+
+void TSignSession::applyRequestedRestart(TSimTime at)
+{
+    if (const std::optional<QString> why = m_device.takeRestart())
+        restartProgram(*why, at);
+}
+
+void TSignSession::onOtherSign()
+{
+    m_readyOwed = false;
+    m_repeatWindow = false;
+    m_reply.reset();
+}
+
 void TSignSession::receive(uint8_t byte, TSimTime at)
 {
+    m_now = at;
     const TFrameParser::TResult result = m_parser.push(byte);
     if (result == TFrameParser::TResult::Stray) {
+        if (const std::optional<TRawCommands::TCommand> command = m_rawCommands.push(byte))
+            onRawCommand(*command, at);
         if (m_settings.level < 2)
             onRawControl(byte, at);
         return;
@@ -86,6 +115,7 @@ void TSignSession::receive(uint8_t byte, TSimTime at)
 
 void TSignSession::tick(TSimTime now)
 {
+    m_now = now;
     if (m_reply && m_reply->awaitingAck && now >= m_reply->deadline)
         onNotAcknowledged(now);
 }
@@ -99,8 +129,8 @@ std::optional<TSimTime> TSignSession::nextTimer() const
 
 bool TSignSession::addressedHere(const TPacketHeader &h) const
 {
-    return h.tag == kTag && (h.address == 0 || h.address == m_settings.address) &&
-           (h.group == 0 || h.group == m_settings.group);
+    return h.tag == kTag && (h.address == 0 || h.address == m_id.address) &&
+           (h.group == 0 || h.group == m_id.group);
 }
 
 void TSignSession::onFrame(const TFrame &frame, TSimTime at)
@@ -127,6 +157,7 @@ void TSignSession::onFrameV3(const TFrame &frame, TSimTime at)
     const QString what = describe(3, h, payload);
     if (!addressedHere(h)) {
         note(at, what + QStringLiteral(" -> for another sign"));
+        onOtherSign();
         return;
     }
     const bool broadcast = h.address == 0;
@@ -183,12 +214,8 @@ void TSignSession::onDataV3(const TPacketHeader &h, QByteArrayView payload, TSim
     const bool broadcast = h.address == 0;
     const bool requestMode = h.flags & FlagRequest;
     if (payload.size() < 5) {
-        // A closing command: 'y' ends the exchange, 'z' restarts the sign's program.
-        if (payload[0] == 'z') {
-            m_requests.reset();
-            m_lastReply.reset();
-            m_reply.reset();
-        }
+        if (payload.size() == 1)
+            onClosing(payload[0], at);
         return;
     }
     TByteReader r(payload);
@@ -197,6 +224,7 @@ void TSignSession::onDataV3(const TPacketHeader &h, QByteArrayView payload, TSim
     const QByteArrayView body = payload.sliced(5);
     if (broadcast) {
         m_requests.execute(code, body, m_counters);
+        applyRequestedRestart(at);
         return;
     }
     if (m_lastReply && m_lastReply->transactionId == transactionId) {
@@ -208,6 +236,7 @@ void TSignSession::onDataV3(const TPacketHeader &h, QByteArrayView payload, TSim
     QByteArray reply;
     TByteWriter(reply).u32(transactionId);
     reply += m_requests.execute(code, body, m_counters);
+    applyRequestedRestart(at);
     if (requestMode && m_settings.staleEvery > 0 &&
         ++m_freshReplies % uint64_t(m_settings.staleEvery) == 0)
         sendStaleReply(transactionId, answerAt(at));
@@ -244,10 +273,10 @@ void TSignSession::onNewerFraming(const TFrame &frame, TSimTime at)
     // An older sign refuses the packet; its header tells the PC which level it speaks.
     note(at, what + QStringLiteral(" -> newer framing, refused"));
     TOutPacket refusal;
-    refusal.header.address = m_settings.address;
+    refusal.header.address = m_id.address;
     refusal.header.seq = h.seq;
     refusal.header.flags = FlagControl;
-    refusal.header.group = m_settings.group;
+    refusal.header.group = m_id.group;
     refusal.header.level = uint8_t(m_settings.level);
     refusal.header.id = h.id;
     refusal.payload = QByteArray(1, char(kNakCode));
@@ -262,6 +291,7 @@ void TSignSession::onFrameV1(const TFrame &frame, TSimTime at)
     const QString what = describe(level, h, payload);
     if (!addressedHere(h)) {
         note(at, what + QStringLiteral(" -> for another sign"));
+        onOtherSign();
         return;
     }
     const bool broadcast = h.address == 0;
@@ -300,6 +330,8 @@ void TSignSession::onFrameV1(const TFrame &frame, TSimTime at)
     note(at, what);
     if (payload.isEmpty())
         return;
+    if (!continued && payload.size() == 1)
+        onClosing(payload[0], at);
     if (continued) {
         m_commands.append(payload);
     } else {
@@ -310,6 +342,38 @@ void TSignSession::onFrameV1(const TFrame &frame, TSimTime at)
     std::optional<QByteArray> reply = m_commands.takeReply();
     if (reply && !broadcast)
         sendReply(makePackets(*reply, false), true, level == 0, answerAt(at));
+}
+
+// 'y' ends a file exchange; 'z' restarts the sign's program so that it takes up new files.
+void TSignSession::onClosing(char letter, TSimTime at)
+{
+    if (letter == 'y') {
+        note(at, QStringLiteral("   closing 'y': exchange ended"));
+        m_requests.reset();
+    } else if (letter == 'z') {
+        restartProgram(QStringLiteral("closing 'z'"), at);
+    }
+}
+
+void TSignSession::onRawCommand(const TRawCommands::TCommand &command, TSimTime at)
+{
+    const bool restart = command.kind == TRawCommands::TKind::Restart;
+    const QString digits = QStringLiteral("%1%2")
+                               .arg(command.group, 2, 16, QLatin1Char('0'))
+                               .arg(command.address, 2, 16, QLatin1Char('0'))
+                               .toUpper();
+    const QString what = QStringLiteral("rx text ") +
+                         (restart ? QStringLiteral("^restart") : QStringLiteral("^clear")) + digits;
+    if ((command.address != 0 && command.address != m_id.address) ||
+        (command.group != 0 && command.group != m_id.group)) {
+        note(at, what + QStringLiteral(" -> for another sign"));
+        return;
+    }
+    note(at, what);
+    if (restart)
+        restartProgram(QStringLiteral("^restart"), at);
+    else
+        m_device.clearMemory(QStringLiteral("^clear"));
 }
 
 void TSignSession::onRawControl(uint8_t byte, TSimTime at)
@@ -373,10 +437,10 @@ std::vector<TSignSession::TOutPacket> TSignSession::makePackets(QByteArrayView p
     std::vector<TOutPacket> packets;
     for (qsizetype pos = 0; pos < payload.size(); pos += kMaxPayloadSent) {
         TOutPacket p;
-        p.header.address = m_settings.address;
+        p.header.address = m_id.address;
         p.header.seq = m_seq++;
         p.header.flags = uint8_t((requestMode ? FlagRequest : 0) | (pos > 0 ? FlagContinued : 0));
-        p.header.group = m_settings.group;
+        p.header.group = m_id.group;
         p.header.level = uint8_t(m_settings.level);
         if (m_settings.level >= 2)
             p.header.id = newPacketId();
@@ -407,10 +471,10 @@ void TSignSession::sendRaw(uint8_t code, TSimTime when)
 void TSignSession::sendControlPacket(uint8_t code, const TPacketHeader &answered, TSimTime when)
 {
     TOutPacket p;
-    p.header.address = m_settings.address;
+    p.header.address = m_id.address;
     p.header.seq = answered.seq;
     p.header.flags = FlagControl;
-    p.header.group = m_settings.group;
+    p.header.group = m_id.group;
     p.header.level = uint8_t(m_settings.level);
     p.header.id = answered.id;
     p.payload = QByteArray(1, char(code));

@@ -4,6 +4,8 @@
 #include "framing.h"
 #include "lettercommands.h"
 #include "lineoutput.h"
+#include "rawcommands.h"
+#include "signdevice.h"
 
 #include <QByteArray>
 
@@ -15,10 +17,9 @@
 
 namespace sg::sim {
 
+// What every sign on one line shares.
 struct TSignSettings {
-    int level = 3; // 0, 1 or 3
-    uint8_t address = 1;
-    uint8_t group = 0;
+    int level = 3;        // 0, 1 or 3
     int dropEvery = 0;    // ignore every Nth packet received
     int corruptEvery = 0; // corrupt a byte of every Nth packet sent
     int staleEvery = 0;   // precede every Nth reply with one of an older transaction id
@@ -28,20 +29,28 @@ struct TSignSettings {
     int sendTries = 10;
 };
 
-// The sign's side of the link on one line: framing, the address and group filter,
-// acknowledgements, duplicate detection, the one-letter commands with the ready handshake of
-// level 1, and the request exchange of level 3 with its reply cache.
+struct TSignIdentity {
+    uint8_t address = 1; // 1 to 255
+    uint8_t group = 0;
+};
+
+// One sign's side of the link on a line it may share with others: framing, the address and
+// group filter, acknowledgements, duplicate detection, the one-letter commands with the ready
+// handshake of level 1, the request exchange of level 3 with its reply cache, the closing
+// bytes, and the unframed restart and clear commands.
 class TSignSession {
 public:
-    TSignSession(const TSignSettings &settings, TSimFileStore &store, TLineOutput &line,
-                 TTranscriptSink transcript = {});
+    TSignSession(const TSignSettings &settings, TSignIdentity identity, TSimFileStore &store,
+                 TLineOutput &line, TTranscriptSink transcript = {});
 
     void receive(uint8_t byte, TSimTime at);
     // Runs the retransmission timer; call at or after nextTimer().
     void tick(TSimTime now);
     std::optional<TSimTime> nextTimer() const;
     // The line was connected anew: every exchange in progress is forgotten.
-    void restart();
+    void reconnected();
+
+    const TSignDevice &device() const { return m_device; }
 
 private:
     struct TOutPacket {
@@ -76,6 +85,10 @@ private:
     void onControlPacket(const TPacketHeader &header, QByteArrayView payload, TSimTime at);
     void onDataV3(const TPacketHeader &header, QByteArrayView payload, TSimTime at);
     void onRawControl(uint8_t byte, TSimTime at);
+    void onRawCommand(const TRawCommands::TCommand &command, TSimTime at);
+    void onClosing(char letter, TSimTime at);
+    // Another sign is addressed: whatever this one was about to send would collide with it.
+    void onOtherSign();
 
     bool addressedHere(const TPacketHeader &header) const;
     TSimTime answerAt(TSimTime at) const { return at + m_settings.turnaround; }
@@ -90,14 +103,24 @@ private:
     void onNotAcknowledged(TSimTime when);
     void sendStaleReply(uint32_t transactionId, TSimTime when);
     void resetExchange();
+    // Forgets the work in progress: open files, the reply cache, replies and commands.
+    void forgetWork();
+    // The sign's program starts again; the store and the memory of the last packet stay, so
+    // the repeats of the packet that asked for it are still known as repeats.
+    void restartProgram(const QString &why, TSimTime at);
+    void applyRequestedRestart(TSimTime at);
     void note(TSimTime at, const QString &text) const;
 
     TSignSettings m_settings;
+    TSignIdentity m_id;
     TLineOutput &m_line;
     TTranscriptSink m_transcript;
+    TSimTime m_now{}; // the time of the byte or timer being handled
     TFrameParser m_parser;
+    TSignDevice m_device;
     TFileRequests m_requests;
     TLetterCommands m_commands;
+    TRawCommands m_rawCommands;
     std::mt19937 m_random;
 
     // receiving

@@ -26,6 +26,19 @@ int number(const QString &option, const QString &value, int min, int max)
     return n;
 }
 
+// ADDRESS or ADDRESS:GROUP
+TSignIdentity signOption(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(':'));
+    if (parts.size() > 2)
+        bad(QStringLiteral("--sign wants ADDRESS or ADDRESS:GROUP, not \"%1\"").arg(value));
+    TSignIdentity id;
+    id.address = uint8_t(number(QStringLiteral("sign"), parts[0], 1, 255));
+    if (parts.size() == 2)
+        id.group = uint8_t(number(QStringLiteral("sign"), parts[1], 0, 255));
+    return id;
+}
+
 } // namespace
 
 QString simUsage()
@@ -37,8 +50,11 @@ QString simUsage()
         "  --level 0|1|3          protocol level the sign speaks (default 3)\n"
         "  --address N            sign address, 1 to 255 (default 1)\n"
         "  --group N              sign group, 0 to 255 (default 0)\n"
+        "  --sign ADDRESS[:GROUP] a sign on the line (RS485 bus); repeat it for several signs,\n"
+        "                         each with its own store; replaces --address and --group\n"
         "  --link PATH            also make a symlink PATH -> the pty device (removed at exit)\n"
-        "  --store DIR            keep the file store in DIR; default: memory\n"
+        "  --store DIR            keep the file store in DIR (with several signs, each in\n"
+        "                         DIR/ADDRESS); default: memory\n"
         "  --baud N               pace the line as a UART at N bit/s (10 bits a byte), both\n"
         "                         ways; 0 = unpaced (default 0)\n"
         "  --modem                put a Hayes-style modem in front of the sign\n"
@@ -56,6 +72,8 @@ TSimOptions parseSimOptions(const QStringList &args)
 {
     TSimOptions o;
     TSignSettings &sign = o.sign.sign;
+    TSignIdentity single;
+    std::vector<TSignIdentity> bus;
     bool modemResult = false;
     bool guard = false;
     QStringList seen;
@@ -69,7 +87,7 @@ TSimOptions parseSimOptions(const QStringList &args)
             inlineValue = name.mid(eq + 1);
             name.truncate(eq);
         }
-        if (seen.contains(name))
+        if (seen.contains(name) && name != QLatin1String("sign"))
             bad(QStringLiteral("--%1 given twice").arg(name));
         seen.append(name);
         if (name == QLatin1String("help") || name == QLatin1String("modem")) {
@@ -94,9 +112,16 @@ TSimOptions parseSimOptions(const QStringList &args)
             if (sign.level == 2)
                 bad(QStringLiteral("--level is 0, 1 or 3"));
         } else if (name == QLatin1String("address")) {
-            sign.address = uint8_t(number(name, value, 1, 255));
+            single.address = uint8_t(number(name, value, 1, 255));
         } else if (name == QLatin1String("group")) {
-            sign.group = uint8_t(number(name, value, 0, 255));
+            single.group = uint8_t(number(name, value, 0, 255));
+        } else if (name == QLatin1String("sign")) {
+            const TSignIdentity id = signOption(value);
+            for (const TSignIdentity &other : bus) {
+                if (other.address == id.address)
+                    bad(QStringLiteral("--sign: address %1 given twice").arg(id.address));
+            }
+            bus.push_back(id);
         } else if (name == QLatin1String("link")) {
             o.link = value;
         } else if (name == QLatin1String("store")) {
@@ -128,6 +153,10 @@ TSimOptions parseSimOptions(const QStringList &args)
         if (value.isEmpty())
             bad(QStringLiteral("--%1 wants a value").arg(name));
     }
+    if (!bus.empty() &&
+        (seen.contains(QLatin1String("address")) || seen.contains(QLatin1String("group"))))
+        bad(QStringLiteral("--sign replaces --address and --group"));
+    o.sign.signs = bus.empty() ? std::vector<TSignIdentity>{single} : bus;
     if ((modemResult || guard) && !o.sign.modem)
         bad(QStringLiteral("--modem-result and --guard-ms need --modem"));
     return o;

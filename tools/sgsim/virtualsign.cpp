@@ -1,5 +1,7 @@
 #include "virtualsign.h"
 
+#include "base/errors.h"
+
 namespace sg::sim {
 
 TSimTime TVirtualSign::byteTimeFor(int baud)
@@ -9,12 +11,24 @@ TSimTime TVirtualSign::byteTimeFor(int baud)
     return TSimTime(std::chrono::nanoseconds(std::chrono::seconds(10)).count() / baud);
 }
 
-TVirtualSign::TVirtualSign(const TVirtualSignSettings &settings, TSimFileStore &store,
-                           TTranscriptSink transcript)
+TVirtualSign::TVirtualSign(const TVirtualSignSettings &settings,
+                           const std::vector<TSimFileStore *> &stores, TTranscriptSink transcript)
     : m_input(byteTimeFor(settings.baud)), m_output(byteTimeFor(settings.baud)), m_uart(m_output),
-      m_signOutput(*this),
-      m_sign(std::make_unique<TSignSession>(settings.sign, store, m_signOutput, transcript))
+      m_signOutput(*this)
 {
+    if (settings.signs.empty() || stores.size() != settings.signs.size())
+        throw Exception(QStringLiteral("Every sign on the line needs its own store."));
+    const bool bus = settings.signs.size() > 1;
+    for (size_t i = 0; i < settings.signs.size(); ++i) {
+        const TSignIdentity id = settings.signs[i];
+        TTranscriptSink sink = transcript;
+        if (bus && transcript) {
+            sink = [transcript, prefix = QStringLiteral("sign %1: ").arg(id.address)](
+                       TSimTime at, const QString &line) { transcript(at, prefix + line); };
+        }
+        m_signs.push_back(
+            std::make_unique<TSignSession>(settings.sign, id, *stores[i], m_signOutput, sink));
+    }
     if (settings.modem) {
         TModemTerminal &terminal = *this;
         m_modem =
@@ -31,9 +45,26 @@ TSimTime TVirtualSign::TSignOutput::send(QByteArrayView bytes, TSimTime earliest
     return m_owner.m_uart.send(bytes, earliest);
 }
 
+void TVirtualSign::toSigns(uint8_t byte, TSimTime at)
+{
+    for (const std::unique_ptr<TSignSession> &sign : m_signs)
+        sign->receive(byte, at);
+}
+
+void TVirtualSign::modemCallChanged()
+{
+    for (const std::unique_ptr<TSignSession> &sign : m_signs)
+        sign->reconnected();
+}
+
 std::optional<TSimTime> TVirtualSign::nextTimer() const
 {
-    std::optional<TSimTime> due = m_sign->nextTimer();
+    std::optional<TSimTime> due;
+    for (const std::unique_ptr<TSignSession> &sign : m_signs) {
+        const std::optional<TSimTime> signDue = sign->nextTimer();
+        if (signDue && (!due || *signDue < *due))
+            due = signDue;
+    }
     if (m_modem) {
         const std::optional<TSimTime> modemDue = m_modem->nextTimer();
         if (modemDue && (!due || *modemDue < *due))
@@ -55,9 +86,10 @@ void TVirtualSign::advance(TSimTime now)
             if (m_modem)
                 m_modem->receive(byte, *byteDue);
             else
-                m_sign->receive(byte, *byteDue);
+                toSigns(byte, *byteDue);
         } else if (timerDue && *timerDue <= now) {
-            m_sign->tick(*timerDue);
+            for (const std::unique_ptr<TSignSession> &sign : m_signs)
+                sign->tick(*timerDue);
             if (m_modem)
                 m_modem->tick(*timerDue);
         } else {
