@@ -25,16 +25,21 @@ QList<QByteArray> words(QByteArrayView text)
     return out;
 }
 
+constexpr qsizetype kMaxNotedText = 120;
+
+// For the transcript: control bytes escaped, long texts cut.
 QString printable(QByteArrayView text)
 {
     QString out;
-    for (char c : text) {
+    for (char c : text.first(std::min(text.size(), kMaxNotedText))) {
         const auto byte = uint8_t(c);
         if (byte >= 0x20 && byte < 0x7F)
             out += QLatin1Char(c);
         else
             out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
+    if (text.size() > kMaxNotedText)
+        out += QStringLiteral("...");
     return out;
 }
 
