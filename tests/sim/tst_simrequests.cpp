@@ -1,6 +1,7 @@
 // The request exchange of level 3: file requests and their statuses, the reply cache by
 // transaction id, stale replies and broadcasts.
 
+#include "requester.h"
 #include "signharness.h"
 #include "wire.h"
 
@@ -11,65 +12,6 @@
 using namespace simwire;
 
 namespace {
-
-struct TReply {
-    uint32_t transactionId = 0;
-    uint32_t status = 0;
-    QByteArray body;
-    uint32_t packetId = 0;
-    uint8_t flags = 0;
-};
-
-// The PC's half of the request exchange, enough to drive the sign.
-class TRequester {
-public:
-    explicit TRequester(TSignHarness &harness, uint8_t address = 1)
-        : m_harness(harness), m_address(address)
-    {
-    }
-
-    QList<TReply> send(char code, uint32_t transactionId, QByteArrayView body)
-    {
-        const TStream out = split(
-            3, m_harness.feed(requestPacket(code, transactionId, body, m_packetId++, m_address)));
-        QList<TReply> replies;
-        for (const TPacket &p : out.packets) {
-            if (!p.checksumOk || p.payload.size() < 8)
-                continue;
-            replies.append({readLe32(p.payload, 0), readLe32(p.payload, 4), p.payload.sliced(8),
-                            p.header.id, p.header.flags});
-        }
-        return replies;
-    }
-    // One request, one reply.
-    TReply call(char code, QByteArrayView body)
-    {
-        const uint32_t id = m_transactionId++;
-        const QList<TReply> replies = send(code, id, body);
-        if (replies.size() != 1 || replies[0].transactionId != id) {
-            qWarning("request %c: %d replies", code, int(replies.size()));
-            return {id, 0xDEAD, {}, 0, 0};
-        }
-        return replies[0];
-    }
-    uint32_t create(QByteArrayView name, uint32_t size)
-    {
-        const TReply r = call('E', QByteArray("W") + char(28) + fileHeader(name, size));
-        return r.status == 0 ? readLe32(r.body, 0) : 0;
-    }
-    uint32_t write(uint32_t handle, uint32_t offset, QByteArrayView data)
-    {
-        return call('H',
-                    le32(handle) + le32(offset) + le32(uint32_t(data.size())) + data.toByteArray())
-            .status;
-    }
-
-private:
-    TSignHarness &m_harness;
-    uint8_t m_address;
-    uint32_t m_packetId = 1000;
-    uint32_t m_transactionId = 1;
-};
 
 QByteArray bytesOf(int count)
 {
