@@ -75,6 +75,17 @@ private Q_SLOTS:
         QVERIFY(parseSimOptions({"--help"}).help);
     }
 
+    void signsOnOneLine()
+    {
+        const TSimOptions o = parseSimOptions({"--sign", "1", "--sign=2:5", "--sign", "255:0"});
+        QCOMPARE(o.sign.signs.size(), size_t(3));
+        QCOMPARE(o.sign.signs[0].address, uint8_t(1));
+        QCOMPARE(o.sign.signs[0].group, uint8_t(0));
+        QCOMPARE(o.sign.signs[1].address, uint8_t(2));
+        QCOMPARE(o.sign.signs[1].group, uint8_t(5));
+        QCOMPARE(o.sign.signs[2].address, uint8_t(255));
+    }
+
     void badUsage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -92,6 +103,13 @@ private Q_SLOTS:
         QTest::newRow("twice") << QStringList{"--level", "1", "--level", "3"};
         QTest::newRow("flag with value") << QStringList{"--modem=1"};
         QTest::newRow("modem result without modem") << QStringList{"--modem-result", "BUSY"};
+        QTest::newRow("sign at address 0") << QStringList{"--sign", "0"};
+        QTest::newRow("sign in group 256") << QStringList{"--sign", "1:256"};
+        QTest::newRow("sign with three fields") << QStringList{"--sign", "1:2:3"};
+        QTest::newRow("sign without address") << QStringList{"--sign", ":2"};
+        QTest::newRow("two signs at one address") << QStringList{"--sign", "2", "--sign", "2:1"};
+        QTest::newRow("sign and address") << QStringList{"--sign", "1", "--address", "2"};
+        QTest::newRow("sign and group") << QStringList{"--group", "1", "--sign", "2"};
         QTest::newRow("result of two lines") << QStringList{"--modem", "--modem-result", "A\nB"};
     }
     void badUsage()

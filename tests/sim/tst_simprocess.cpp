@@ -4,6 +4,7 @@
 #include "wire.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -63,9 +64,9 @@ public:
             m_buffer.append(chunk, n);
         }
     }
-    TPacket request(char code, uint32_t transactionId, QByteArrayView body)
+    TPacket request(char code, uint32_t transactionId, QByteArrayView body, uint8_t address = 1)
     {
-        if (!write(requestPacket(code, transactionId, body, 7000 + transactionId)))
+        if (!write(requestPacket(code, transactionId, body, 7000 + transactionId, address)))
             return {};
         return readPacket();
     }
@@ -132,6 +133,41 @@ private Q_SLOTS:
         const TPacket read = port.request('G', 6, le32(handle) + le32(0) + le32(512));
         QCOMPARE(statusOf(read), 0u);
         QCOMPARE(read.payload.sliced(12), QByteArray("hello"));
+        QCOMPARE(sim.stop(), 0);
+    }
+
+    void busOfSignsKeepsAStoreEach()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("bus"));
+        const QStringList args{"--sign", "1", "--sign", "2", "--sign", "3:4", "--store", store};
+        sg::test::TSimProcess sim;
+        QVERIFY2(sim.start(args), qPrintable(sim.errorText()));
+        {
+            TRawPort port(sim.device());
+            const TPacket created =
+                port.request('E', 1, QByteArray("W") + char(28) + fileHeader("two.txt", 3), 2);
+            QCOMPARE(created.header.address, uint8_t(2));
+            QCOMPARE(statusOf(created), 0u);
+            const uint32_t handle = readLe32(created.payload, 8);
+            QCOMPARE(statusOf(port.request('H', 2, le32(handle) + le32(0) + le32(3) + "two", 2)),
+                     0u);
+            QCOMPARE(statusOf(port.request('F', 3, le32(handle), 2)), 0u);
+        }
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"1", "2", "3"}));
+        QVERIFY(QFile::exists(store + QStringLiteral("/2/two.txt")));
+
+        QVERIFY2(sim.start(args), qPrintable(sim.errorText()));
+        TRawPort port(sim.device());
+        const QByteArray open = QByteArray("R") + name12("two.txt");
+        for (uint8_t address : {1, 2, 3}) {
+            const TPacket opened = port.request('E', 10 + address, open, address);
+            QCOMPARE(opened.header.address, address);
+            QCOMPARE(opened.header.group, uint8_t(address == 3 ? 4 : 0));
+            QCOMPARE(statusOf(opened), address == 2 ? 0u : 1u);
+        }
         QCOMPARE(sim.stop(), 0);
     }
 

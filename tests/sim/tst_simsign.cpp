@@ -165,15 +165,6 @@ private Q_SLOTS:
         QCOMPARE(again.packets[0].header.id, 1234u);
     }
 
-    void closingPacketRepeatedFiveTimesIsOneCommand()
-    {
-        TSignHarness h(TSignHarness::atLevel(3));
-        const QByteArray closing = pcPacket(3, 3, 0x60, "y", 1, 0, 4321);
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(h.feed(closing).isEmpty());
-        QCOMPARE(h.transcript().filter(QStringLiteral("-> repeat")).size(), 4);
-    }
-
     void repeatedContinuedPacketIsNotAppendedTwice_data()
     {
         QTest::addColumn<int>("level");

@@ -84,6 +84,36 @@ private Q_SLOTS:
         QCOMPARE(again.find("a.txt")->data, QByteArray("second"));
     }
 
+    void renameAndRemoveSurviveARestart()
+    {
+        QTemporaryDir dir;
+        {
+            TSimFileStore store(dir.path());
+            QVERIFY(store.put(makeFile("a.txt", "alpha")));
+            QVERIFY(store.put(makeFile("b.txt", "beta")));
+            QVERIFY(store.put(makeFile("os.sys", "system", 32)));
+            QVERIFY(!store.rename("a.txt", "b.txt"));
+            QVERIFY(!store.rename("a.txt", "$CMD$"));
+            QVERIFY(!store.rename("a.txt", "../c.txt"));
+            QVERIFY(!store.rename("none", "c.txt"));
+            QVERIFY(store.rename("a.txt", "c.txt"));
+            QVERIFY(store.remove("b.txt"));
+            QVERIFY(!store.remove("b.txt"));
+            QCOMPARE(store.usedBytes(), 11);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.txt"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.txt"))));
+        TSimFileStore again(dir.path());
+        QCOMPARE(again.fileCount(), 2);
+        QCOMPARE(again.usedBytes(), 11);
+        const TStoredFile *renamed = again.find("c.txt");
+        QVERIFY(renamed);
+        QCOMPARE(renamed->data, QByteArray("alpha"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(renamed->time.data()), 5).toHex(),
+                 QByteArray("0102030405"));
+        QCOMPARE(again.find("os.sys")->attr, uint8_t(32));
+    }
+
     void damagedIndexLinesAreSkipped()
     {
         QTemporaryDir dir;
@@ -97,6 +127,7 @@ private Q_SLOTS:
         index.write(QByteArray("../../etc").toHex() + " 0 0102030405\n"); // not a plain name
         index.write(QByteArray("gone.txt").toHex() + " 0 0102030405\n");  // no data file
         index.write(QByteArray("x").toHex() + " 999 0102030405\n");       // attribute too big
+        index.write(QByteArray("$CMD$").toHex() + " 0 0102030405\n");     // a channel's name
         index.close();
         TSimFileStore store(dir.path());
         QCOMPARE(store.fileCount(), 1);
