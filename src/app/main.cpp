@@ -12,6 +12,9 @@
 #include "shell/ui/application.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
+#include "signops/ui/addressform.h"
+#include "signops/ui/setupcommdlg.h"
+#include "signops/ui/setupgprsdlg.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -77,12 +80,20 @@ int main(int argc, char *argv[])
         server.listen(sg::instanceSocketPath(folder, sg::ownHandle()));
 
     // The long-lived windows, in the order the program has always made them; the sign
-    // specification, colour editor, address book, symbol, Setup GPRS, Setup Comm, file
-    // manager and schedule preview windows join this sequence where they are built.
-    sg::TMainForm mainForm(sg::TSettingsStore::instance(), config);
+    // specification, colour editor, symbol, file manager and schedule preview windows join
+    // this sequence where they are built.
+    sg::TSettingsStore &store = sg::TSettingsStore::instance();
+    sg::TMainForm mainForm(store, config);
     mainForm.setInstanceServer(&server);
+    sg::TAddressForm addressForm(sg::TAddressBookFile(), &mainForm);
     sg::TProgressForm progressForm(&mainForm);
     mainForm.setProgressForm(&progressForm);
+    sg::TSetupGprsDlg setupGprs(store, &mainForm);
+    sg::TSetupCommDlg setupComm(addressForm, setupGprs, store, &mainForm);
+    mainForm.setCommandHandler(sg::TMainForm::ECommand::SetupComm, [&] {
+        if (setupComm.Execute())
+            mainForm.refreshCommMenu();
+    });
 
     if (!commandLine.file.isEmpty()) {
         mainForm.closeAllDocuments();
