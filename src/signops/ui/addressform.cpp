@@ -100,7 +100,7 @@ TAddressForm::TAddressForm(TAddressBookFile file, QWidget *parent)
     m_address->setValidator(digitsOnly(m_address));
     m_interface->setObjectName(QStringLiteral("cbInterface"));
     m_interface->addItems(kInterfaces);
-    connect(m_interface, &QComboBox::activated, this, &TAddressForm::interfaceChosen);
+    connect(m_interface, &QComboBox::currentIndexChanged, this, &TAddressForm::interfaceChosen);
     m_pages->setObjectName(QStringLiteral("pgParameters"));
     m_pages->addWidget(createComPage());
     m_pages->addWidget(createTcpipPage());
@@ -279,7 +279,10 @@ void TAddressForm::selectionChanged()
 
 void TAddressForm::showSign(const TCommSign &s)
 {
-    m_interface->setCurrentIndex(m_interface->findText(s.Interface));
+    {
+        const QSignalBlocker blocker(m_interface);
+        m_interface->setCurrentIndex(m_interface->findText(s.Interface));
+    }
     showInterface(s.Interface);
     m_address->setText(s.Address);
     m_name->setText(s.Name);
