@@ -4,6 +4,7 @@
 #include "link/modem.h"
 #include "link/modemstate.h"
 #include "link/serialcomms.h"
+#include "support/failure.h"
 #include "support/signupload.h"
 #include "support/simprocess.h"
 
@@ -57,16 +58,6 @@ QByteArray storedFile(const QTemporaryDir &store, const QString &name)
 {
     QFile file(store.filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString failure(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return {};
 }
 
 } // namespace
@@ -168,7 +159,7 @@ private Q_SLOTS:
             link->Abort();
         });
         const QString message =
-            failure([&] { uploadSignFile(*link, "big.bin", testData(100 * 1024, 3)); });
+            failureOf([&] { uploadSignFile(*link, "big.bin", testData(100 * 1024, 3)); });
         const qint64 late = sinceAbort.isValid() ? sinceAbort.elapsed() : -1;
         canceller.join();
         QVERIFY(aborted);

@@ -4,6 +4,7 @@
 #include "link/modem.h"
 #include "link/modemstate.h"
 #include "link/serialcomms.h"
+#include "support/failure.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -60,16 +61,6 @@ std::function<QByteArrayList(const QByteArray &, int)> dialAnswer(QByteArrayList
             return {"OK"};
         return {};
     };
-}
-
-QString failure(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return {};
 }
 
 } // namespace
@@ -149,7 +140,7 @@ private Q_SLOTS:
                                 [&](const QString &s) { status.append(s); });
         const QDateTime before = QDateTime::currentDateTime();
         bool got = false;
-        QCOMPARE(failure([&] { got = dialogue.Dial("555 1234"); }), error);
+        QCOMPARE(failureOf([&] { got = dialogue.Dial("555 1234"); }), error);
         QCOMPARE(got, connected);
         QCOMPARE(ModemConnected(), connected);
         QCOMPARE(link.IsOpen(), connected);
@@ -179,7 +170,7 @@ private Q_SLOTS:
         TFakeLink link(3);
         link.SetTimings(shortTimings());
         TModemDialogue dialogue(link, "COM2", TModemDriver(driver), {});
-        QCOMPARE(failure([&] { dialogue.Dial("5551234"); }), error);
+        QCOMPARE(failureOf([&] { dialogue.Dial("5551234"); }), error);
         QCOMPARE(link.written().count("AT Q0 V1\r"), attempts);
         QVERIFY(!link.IsOpen());
         QVERIFY(!ModemConnected());
@@ -189,7 +180,7 @@ private Q_SLOTS:
     {
         TFakeLink link(3);
         TModemDialogue dialogue(link, "COM2", TModemDriver::Dialog, {});
-        QCOMPARE(failure([&] { dialogue.Dial("555\rATS0=1"); }),
+        QCOMPARE(failureOf([&] { dialogue.Dial("555\rATS0=1"); }),
                  QStringLiteral("Invalid phone number."));
         QVERIFY(link.written().isEmpty());
         QVERIFY(!link.IsOpen());
@@ -198,7 +189,7 @@ private Q_SLOTS:
     void portThatDoesNotOpen()
     {
         TSerialComms link("/dev/sgcenter-no-such-port", 9600);
-        QCOMPARE(failure([&] { DialSign(link, "5551234", {}); }),
+        QCOMPARE(failureOf([&] { DialSign(link, "5551234", {}); }),
                  QStringLiteral("Can not open /dev/sgcenter-no-such-port."));
     }
 

@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "fakelink.h"
 #include "link/serialcomms.h"
+#include "support/failure.h"
 #include "support/ptypair.h"
 
 #include <QElapsedTimer>
@@ -11,30 +12,16 @@
 using namespace sg;
 using namespace sg::test;
 
-namespace {
-
-QString failure(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return {};
-}
-
-} // namespace
-
 class TestSerialLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void missingPort()
     {
         TSerialComms link("/dev/sgcenter-no-such-port", 9600);
-        QCOMPARE(failure([&] { link.Open(true); }),
+        QCOMPARE(failureOf([&] { link.Open(true); }),
                  QStringLiteral("Can not open. /dev/sgcenter-no-such-port does not exists."));
         TSerialComms unnamed("PRINTER", 9600);
-        QCOMPARE(failure([&] { unnamed.Open(true); }),
+        QCOMPARE(failureOf([&] { unnamed.Open(true); }),
                  QStringLiteral("Can not open. PRINTER does not exists."));
     }
 
@@ -42,14 +29,14 @@ private Q_SLOTS:
     {
         TPtyPair pty;
         TSerialComms link(pty.slavePath(), 12345);
-        QCOMPARE(failure([&] { link.Open(true); }),
+        QCOMPARE(failureOf([&] { link.Open(true); }),
                  QStringLiteral("Can not change to this baudrate."));
         QVERIFY(!link.IsOpen());
         TSerialComms other(pty.slavePath(), 9600);
         other.SetFixedProtocol(3);
         other.Open(false);
         QVERIFY(other.IsOpen());
-        QCOMPARE(failure([&] { other.SetBaudRate(12345); }),
+        QCOMPARE(failureOf([&] { other.SetBaudRate(12345); }),
                  QStringLiteral("Can not change to this baudrate."));
     }
 
@@ -82,10 +69,10 @@ private Q_SLOTS:
         link.Open(false);
         pty.write("ab");
         char buffer[4] = {};
-        QCOMPARE(failure([&] { link.ReadRaw(buffer, 4); }),
+        QCOMPARE(failureOf([&] { link.ReadRaw(buffer, 4); }),
                  QStringLiteral("Communication timeout."));
         link.Close();
-        QCOMPARE(failure([&] { link.ReadRaw(buffer, 1); }),
+        QCOMPARE(failureOf([&] { link.ReadRaw(buffer, 1); }),
                  QStringLiteral("The com port must be opened first."));
     }
 
@@ -118,7 +105,7 @@ private Q_SLOTS:
         });
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(failure([&] { link.ReadByte(false); }), QStringLiteral("User break."));
+        QCOMPARE(failureOf([&] { link.ReadByte(false); }), QStringLiteral("User break."));
         const qint64 afterAbort = timer.elapsed() - 50;
         canceller.join();
         QVERIFY2(afterAbort < 200, qPrintable(QString::number(afterAbort)));

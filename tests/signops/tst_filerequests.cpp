@@ -3,26 +3,18 @@
 #include "signops/filerequests.h"
 #include "signops/oldfilecommands.h"
 #include "signops/signfilenames.h"
+#include "support/failure.h"
 
 #include "replysource.h"
 
 #include <QTest>
 
 using namespace sg;
+using namespace sg::test;
 
 Q_DECLARE_METATYPE(sg::TFileRequestKind)
 
 namespace {
-
-QString FailureOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return {};
-}
 
 TSGFile SmallFile()
 {
@@ -91,9 +83,9 @@ private Q_SLOTS:
     {
         QFETCH(TFileRequestKind, kind);
         QFETCH(QString, message);
-        QCOMPARE(FailureOf([&] { CheckFileStatus(kind, 0); }), QString());
-        QCOMPARE(FailureOf([&] { CheckFileStatus(kind, 1); }), message);
-        QCOMPARE(FailureOf([&] { CheckFileStatus(kind, 0xFFFFFFFF); }), message);
+        QCOMPARE(failureOf([&] { CheckFileStatus(kind, 0); }), QString());
+        QCOMPARE(failureOf([&] { CheckFileStatus(kind, 1); }), message);
+        QCOMPARE(failureOf([&] { CheckFileStatus(kind, 0xFFFFFFFF); }), message);
     }
 
     void openReplyReadsAtMost28HeaderBytes()
@@ -108,7 +100,7 @@ private Q_SLOTS:
 
         TReplySource shortHeader(QByteArray::fromHex("090000000a") + ReplyHeader(1).left(10));
         TReplyReader shortIn = shortHeader.Reader();
-        QCOMPARE(FailureOf([&] { ReadOpenReply(shortIn); }), DamagedReplyMessage());
+        QCOMPARE(failureOf([&] { ReadOpenReply(shortIn); }), DamagedReplyMessage());
     }
 
     void readReplyIsBounded_data()
@@ -130,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         TReplyReader in = TReplySource(reply).Reader();
         if (data.isEmpty()) {
-            QCOMPARE(FailureOf([&] { ReadReadReply(in, 4); }), DamagedReplyMessage());
+            QCOMPARE(failureOf([&] { ReadReadReply(in, 4); }), DamagedReplyMessage());
             return;
         }
         QCOMPARE(ReadReadReply(in, 4), data);
@@ -191,10 +183,10 @@ private Q_SLOTS:
     void oldReplies()
     {
         TReplyReader failed = TReplySource(QByteArray(1, '\0')).Reader();
-        QCOMPARE(FailureOf([&] { ReadUploadStatus(failed); }),
+        QCOMPARE(failureOf([&] { ReadUploadStatus(failed); }),
                  QStringLiteral("Writing disk failed."));
         TReplyReader written = TReplySource(QByteArray(1, '\1')).Reader();
-        QCOMPARE(FailureOf([&] { ReadUploadStatus(written); }), QString());
+        QCOMPARE(failureOf([&] { ReadUploadStatus(written); }), QString());
 
         TReplyReader missing = TReplySource(QByteArray(1, '\0')).Reader();
         QVERIFY(!ReadDownloadHeader(missing));
@@ -216,12 +208,12 @@ private Q_SLOTS:
     {
         QCOMPARE(RemoveCommandText({"a", "b", "c"}), QByteArray("remove a b c "));
         QCOMPARE(RenameCommandText("old.txt", "new.txt"), QByteArray("rename old.txt new.txt"));
-        QVERIFY(!FailureOf([] { RemoveCommandText({"a", "b c"}); }).isEmpty());
-        QVERIFY(!FailureOf([] { RenameCommandText("a", "$CMD$"); }).isEmpty());
+        QVERIFY(!failureOf([] { RemoveCommandText({"a", "b c"}); }).isEmpty());
+        QVERIFY(!failureOf([] { RenameCommandText("a", "$CMD$"); }).isEmpty());
 
         QCOMPARE(DecodeLastErrorCode(QByteArray::fromHex("00000000ff")), 0);
         QCOMPARE(DecodeLastErrorCode(QByteArray::fromHex("feffffff")), -2);
-        QCOMPARE(FailureOf([] { DecodeLastErrorCode(QByteArray::fromHex("000000")); }),
+        QCOMPARE(failureOf([] { DecodeLastErrorCode(QByteArray::fromHex("000000")); }),
                  QStringLiteral("failed to get last error code."));
     }
 };

@@ -3,6 +3,7 @@
 #include "signops/signdirectory.h"
 #include "signops/signfile.h"
 #include "signops/signfilenames.h"
+#include "support/failure.h"
 
 #include "replysource.h"
 
@@ -15,18 +16,9 @@
 #include <ctime>
 
 using namespace sg;
+using namespace sg::test;
 
 namespace {
-
-QString FailureOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return {};
-}
 
 TSGFileTime Stamp20080305()
 {
@@ -178,7 +170,7 @@ private Q_SLOTS:
 
         QCOMPARE(DecodeFileRecord(Record("ABCDEFGHIJKL", 32, 7), "bad").Name,
                  QStringLiteral("ABCDEFGHIJKL"));
-        QCOMPARE(FailureOf([] { DecodeFileRecord(Record("a", 0, 1).left(23), "bad"); }),
+        QCOMPARE(failureOf([] { DecodeFileRecord(Record("a", 0, 1).left(23), "bad"); }),
                  QStringLiteral("bad"));
     }
 
@@ -203,7 +195,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, refusal);
-        QCOMPARE(FailureOf([&] { CheckSignFileName(name); }), refusal);
+        QCOMPARE(failureOf([&] { CheckSignFileName(name); }), refusal);
     }
 
     void namesFromTheSignBecomePlainLocalNames_data()
@@ -235,7 +227,7 @@ private Q_SLOTS:
         QFETCH(QString, local);
         const QString folder = QStringLiteral("/tmp/target");
         if (local.isEmpty()) {
-            QVERIFY(!FailureOf([&] { LocalFilePath(folder, signName); }).isEmpty());
+            QVERIFY(!failureOf([&] { LocalFilePath(folder, signName); }).isEmpty());
             return;
         }
         QCOMPARE(LocalFileName(signName), local);
@@ -273,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(f.KeepCase);
         QCOMPARE(LoadLocalFile(path, "other.bin", 0).Name, QStringLiteral("other.bin"));
 
-        QCOMPARE(FailureOf([&] { LoadLocalFile(dir.filePath("missing"), {}, 0); }),
+        QCOMPARE(failureOf([&] { LoadLocalFile(dir.filePath("missing"), {}, 0); }),
                  QStringLiteral("File IO error."));
     }
 
@@ -316,7 +308,7 @@ private Q_SLOTS:
     void hostileRootDirectoryIsRefused()
     {
         QFETCH(QByteArray, data);
-        QCOMPARE(FailureOf([&] { DecodeRootDirectory(data); }), DamagedDirectoryMessage());
+        QCOMPARE(failureOf([&] { DecodeRootDirectory(data); }), DamagedDirectoryMessage());
     }
 
     void oldDirectoryIsReadRecordByRecord()
@@ -332,12 +324,12 @@ private Q_SLOTS:
 
         TReplySource tooShort(QByteArray::fromHex("010010") + QByteArray(16, 'a'));
         TReplyReader shortIn = tooShort.Reader();
-        QCOMPARE(FailureOf([&] { ReadOldDirectoryHeader(shortIn); }), DamagedReplyMessage());
+        QCOMPARE(failureOf([&] { ReadOldDirectoryHeader(shortIn); }), DamagedReplyMessage());
 
         TReplySource cut(QByteArray::fromHex("01001c") + Record("a", 0, 1).left(20));
         TReplyReader cutIn = cut.Reader();
         const TOldDirectoryHeader cutHeader = ReadOldDirectoryHeader(cutIn);
-        QCOMPARE(FailureOf([&] { ReadOldDirectoryRecord(cutIn, cutHeader); }),
+        QCOMPARE(failureOf([&] { ReadOldDirectoryRecord(cutIn, cutHeader); }),
                  DamagedReplyMessage());
     }
 };

@@ -2,6 +2,7 @@
 #include "base/bytewriter.h"
 #include "base/codepage.h"
 #include "base/errors.h"
+#include "support/failure.h"
 #include "text/colortype.h"
 #include "text/livefieldlists.h"
 #include "text/oledate.h"
@@ -17,6 +18,7 @@
 #include <limits>
 
 using namespace sg;
+using namespace sg::test;
 
 namespace {
 
@@ -34,16 +36,6 @@ template <class List> void load(List &list, const QByteArray &bytes)
     list.LoadFromStream(reader);
     if (!reader.atEnd())
         throw Exception(QStringLiteral("bytes left over"));
-}
-
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 TSGDecounter customCounter()

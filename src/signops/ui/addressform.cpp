@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "signops/porttext.h"
 #include "signops/setupcomm.h"
+#include "signops/ui/namedwidgets.h"
 #include "signops/ui/serialportlist.h"
 
 #include <QApplication>
@@ -35,29 +36,6 @@ constexpr int kGroupColumn = 3;
 QValidator *digitsOnly(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
-}
-
-QComboBox *editableCombo(const char *name, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QLineEdit *lineEdit(const char *name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QLabel *label(const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 QStringList signColumns(const TCommSign &s)

@@ -1,6 +1,7 @@
 #include "signops/ui/setupcommdlg.h"
 
 #include "signops/ui/addressform.h"
+#include "signops/ui/namedwidgets.h"
 #include "signops/ui/serialportlist.h"
 #include "signops/ui/setupgprsdlg.h"
 
@@ -37,22 +38,6 @@ public:
         return Acceptable;
     }
 };
-
-QComboBox *editableCombo(const char *name, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QLineEdit *lineEdit(const char *name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
 
 QPushButton *pushButton(const char *name, const QString &caption, QWidget *parent)
 {
