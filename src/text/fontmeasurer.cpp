@@ -1,31 +1,31 @@
 #include "text/fontmeasurer.h"
 
-#include "text/signfontcodes.h"
+#include "text/glyphcache.h"
 
 namespace sg {
 
-TFontMeasurer::TFontMeasurer(const QFont &font) : m_font(font), m_metrics(font) {}
+TFontMeasurer::TFontMeasurer(const QFont &font) : m_table(GlyphTableFor(font)) {}
+
+TFontMeasurer::~TFontMeasurer() = default;
 
 TSGGlyphMetrics TFontMeasurer::CharMetrics(QChar character) const
 {
-    const QString glyph = GlyphTextFor(m_font, character);
-    TSGGlyphMetrics m = FontMetrics();
-    m.advance = m_metrics.horizontalAdvance(glyph);
-    if (!glyph.isEmpty()) {
-        m.A = m_metrics.leftBearing(glyph.front());
-        m.C = m_metrics.rightBearing(glyph.front());
-    }
-    m.B = m.advance - m.A - m.C;
-    return m;
+    return m_table->CharMetrics(character);
 }
 
 TSGGlyphMetrics TFontMeasurer::FontMetrics() const
 {
-    TSGGlyphMetrics m;
-    m.height = m_metrics.height();
-    m.ascent = m_metrics.ascent();
-    m.descent = m_metrics.descent();
-    return m;
+    return m_table->FontMetrics();
+}
+
+QFont TFontMeasurer::PaintFont() const
+{
+    return m_table->RenderFont();
+}
+
+int TFontMeasurer::ExternalLeading() const
+{
+    return m_table->ExternalLeading();
 }
 
 } // namespace sg

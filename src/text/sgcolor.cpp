@@ -4,7 +4,7 @@
 #include "text/colortype.h"
 #include "text/effectpatterns.h"
 #include "text/fontmeasurer.h"
-#include "text/signfontcodes.h"
+#include "text/glyphcache.h"
 
 #include <QPainter>
 
@@ -16,24 +16,10 @@ namespace {
 
 constexpr TColorValue kComplement = 0xFFFFFF;
 
-QFont aliasedFont(const QFont &font)
-{
-    QFont f = font;
-    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoAntialias));
-    f.setKerning(false);
-    return f;
-}
-
 // Draws the character with the cell's top-left at (x, y) in a plain colour, no background.
 void drawCharacter(QPainter &p, int x, int y, int ascent, QChar character, QRgb rgb)
 {
-    p.save();
-    p.setFont(aliasedFont(p.font()));
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setPen(QColor::fromRgb(rgb));
-    p.setBackgroundMode(Qt::TransparentMode);
-    p.drawText(x, y + ascent, GlyphTextFor(p.font(), character));
-    p.restore();
+    GlyphTableFor(p.font())->DrawCharacter(p, x, y + ascent, character, rgb);
 }
 
 } // namespace
