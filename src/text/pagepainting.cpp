@@ -140,7 +140,7 @@ void TSGTextLayout::PaintLine(int mode, QPainter &canvas, int flags, const TSGTe
             const bool isSelected = selected(item);
             const bool firstItem = first;
             first = false;
-            if (!isSelected && !HasOwnBackColor(item.Color))
+            if (!isSelected && ((flags & pfSelection) || !HasOwnBackColor(item.Color)))
                 continue;
             ApplyColor(item.Color, editor && isSelected);
             int boxLeft = item.X;

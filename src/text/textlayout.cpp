@@ -316,6 +316,10 @@ void TSGTextLayout::LayoutLine(TSGLineContext &context)
         if (code == icTab) {
             advance = TabAdvance(width + pendingWidth, available - width - pendingWidth);
             c = 0;
+        } else if (m.B == 0) {
+            // A blank item continues the blank after the ink before it, so that a line's width
+            // ends at its last ink (a trailing space does not push aligned text aside).
+            c += pendingItems > 0 ? pendingLastC : lastC;
         }
         // Every item before this one is followed by CharSpace.
         const int64_t before = lineItems + pendingItems;
@@ -336,7 +340,7 @@ void TSGTextLayout::LayoutLine(TSGLineContext &context)
                 TSGGlyphMetrics space;
                 MeasureItem(mfABC, FaceOf(breakPoint.Font), space, u' ');
                 width += space.advance;
-                lastC = space.C;
+                lastC = space.B == 0 ? space.C + lastC : space.C;
                 ++lineItems;
                 ++pos;
             }

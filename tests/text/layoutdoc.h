@@ -47,6 +47,34 @@ template <class Provider> struct TLayoutDoc {
         return layout.PlaceLine(Line(page, line), layout.TextArea(sg::kPaintPageImage, page));
     }
 
+    // Appends codes: "|" paragraph break, "/" page break, "\t" tab, "#" picture 0, "@" time
+    // field 0, "^n" font n, "~nn" colour kind nn; anything else is a character.
+    void Append(const QString &markup)
+    {
+        using namespace sg;
+        for (qsizetype i = 0; i < markup.size(); ++i) {
+            const QChar c = markup[i];
+            if (c == u'|') {
+                text.Append(icParagraph);
+            } else if (c == u'/') {
+                text.Append(icPageBreak);
+            } else if (c == u'\t') {
+                text.Append(icTab);
+            } else if (c == u'#') {
+                text.Append(icBitmap);
+            } else if (c == u'@') {
+                text.Append(icTime);
+            } else if (c == u'^') {
+                text.Append(icFont + TItemCode(markup[++i].digitValue()));
+            } else if (c == u'~') {
+                text.Append(ColorKindCode(markup.mid(i + 1, 2).toInt()));
+                i += 2;
+            } else {
+                text.Append(TItemCode(c.unicode()));
+            }
+        }
+    }
+
     // The items of every line: characters as they are, "\t" a tab, "#" a picture, "@" a live
     // field, "|" a paragraph break, "/" a page break (the end of the text shows nothing);
     // pages are separated by an empty entry.

@@ -13,31 +13,6 @@ namespace {
 
 using TDoc = TLayoutDoc<TFakeGlyphProvider>;
 
-// "|" paragraph break, "/" page break, "\t" tab, "#" picture 0, "@" time field 0, "^n" font n,
-// "~nn" colour kind nn; anything else is a character.
-void append(TDoc &doc, const QString &markup)
-{
-    for (qsizetype i = 0; i < markup.size(); ++i) {
-        const QChar c = markup[i];
-        if (c == u'|')
-            doc.text.Append(icParagraph);
-        else if (c == u'/')
-            doc.text.Append(icPageBreak);
-        else if (c == u'\t')
-            doc.text.Append(icTab);
-        else if (c == u'#')
-            doc.text.Append(icBitmap);
-        else if (c == u'@')
-            doc.text.Append(icTime);
-        else if (c == u'^')
-            doc.text.Append(icFont + TItemCode(markup[++i].digitValue()));
-        else if (c == u'~')
-            doc.text.Append(ColorKindCode(markup.mid(++i, 2).toInt())), ++i;
-        else
-            doc.text.Append(TItemCode(c.unicode()));
-    }
-}
-
 // A page whose text area is width x height.
 void page(TDoc &doc, int width, int height)
 {
@@ -133,7 +108,7 @@ private Q_SLOTS:
             s.WordWrap = wrap;
             s.CharSpace = charSpace;
         });
-        append(doc, markup);
+        doc.Append(markup);
         doc.layout.Relayout();
         QCOMPARE(doc.Lines(), lines);
     }
@@ -142,7 +117,7 @@ private Q_SLOTS:
     {
         TDoc doc;
         page(doc, 20, 100);
-        append(doc, QStringLiteral("abcdefgh"));
+        doc.Append(QStringLiteral("abcdefgh"));
         doc.layout.Relayout();
         QVERIFY(doc.Line(0, 0).Flags & lfForcedBreak);
         QCOMPARE(doc.Line(0, 0).Width, 6 + 6 + 5);
@@ -152,7 +127,7 @@ private Q_SLOTS:
 
         TDoc alone;
         page(alone, 4, 100);
-        append(alone, QStringLiteral("ab"));
+        alone.Append(QStringLiteral("ab"));
         alone.layout.Relayout();
         QCOMPARE(alone.Line(0, 0).Width, 4);
         QVERIFY(alone.Line(0, 0).Flags & lfForcedBreak);
@@ -162,12 +137,13 @@ private Q_SLOTS:
     {
         TDoc doc;
         page(doc, 30, 100);
-        append(doc, QStringLiteral("ab cd ef"));
+        doc.Append(QStringLiteral("ab cd ef"));
         doc.layout.Relayout();
         const TSGLineInfo &line = doc.Line(0, 0);
         QCOMPARE(line.WordCount, 2);
         QCOMPARE(line.ItemCount, 6);
-        QCOMPARE(line.Width, 28);
+        // The width ends at the last ink: the trailing space and the C of "d" are left out.
+        QCOMPARE(line.Width, 27);
         QVERIFY(!(line.Flags & lfForcedBreak));
         QCOMPARE(doc.Line(0, 1).Start.Position, qsizetype(7));
     }
@@ -197,7 +173,7 @@ private Q_SLOTS:
             s.TabSize = tabSize;
         });
         doc.text.Append(icParaFormat + TItemCode(paraFormat(doc, indent, 0)));
-        append(doc, QStringLiteral("\ta"));
+        doc.Append(QStringLiteral("\ta"));
         doc.layout.Relayout();
         const auto items = doc.Placed(0, 0);
         QCOMPARE(items.at(0).Code, icTab);
@@ -209,7 +185,7 @@ private Q_SLOTS:
     {
         TDoc doc;
         addPicture(doc, 8, 20);
-        append(doc, QStringLiteral("a#b"));
+        doc.Append(QStringLiteral("a#b"));
         doc.layout.Relayout();
         const TSGLineInfo &line = doc.Line(0, 0);
         QCOMPARE(line.Height, 20);
@@ -227,7 +203,7 @@ private Q_SLOTS:
     {
         TDoc doc;
         const int big = doc.AddFont(QStringLiteral("SG Pixel"), 24);
-        append(doc, QStringLiteral("a^%1b||c").arg(big));
+        doc.Append(QStringLiteral("a^%1b||c").arg(big));
         doc.layout.Relayout();
         QCOMPARE(doc.Line(0, 0).Ascent, 24);
         QCOMPARE(doc.Line(0, 0).Descent, 8);
@@ -241,7 +217,7 @@ private Q_SLOTS:
     {
         TDoc doc;
         page(doc, 100, 32);
-        append(doc, QStringLiteral("a|b|c"));
+        doc.Append(QStringLiteral("a|b|c"));
         doc.layout.Relayout();
         QCOMPARE(doc.Lines(), QStringList({"a|", "b|", "", "c"}));
         QCOMPARE(doc.Page(1).Start.Position, qsizetype(5));
@@ -260,7 +236,7 @@ private Q_SLOTS:
             s.PageHeight = 40;
             s.LineSpace = 4;
         });
-        append(doc, QStringLiteral("a|b|c"));
+        doc.Append(QStringLiteral("a|b|c"));
         doc.layout.Relayout();
         // 16 + 4 leaves 20; the next line needs 16 + 4 - 1 and fits; then nothing is left.
         QCOMPARE(doc.Lines(), QStringList({"a|", "b|", "", "c"}));
@@ -271,7 +247,7 @@ private Q_SLOTS:
         TDoc doc;
         page(doc, 100, 40);
         const int big = doc.AddFont(QStringLiteral("SG Pixel"), 24);
-        append(doc, QStringLiteral("a|b^%1c").arg(big));
+        doc.Append(QStringLiteral("a|b^%1c").arg(big));
         doc.layout.Relayout();
         // "b" fits in the 24 left, "c" would make the line 32 high.
         QCOMPARE(doc.Lines(), QStringList({"a|", "b", "", "c"}));
@@ -293,7 +269,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         TDoc doc;
         page(doc, 100, height);
-        append(doc, QStringLiteral("a|b|"));
+        doc.Append(QStringLiteral("a|b|"));
         doc.layout.Relayout();
         QCOMPARE(doc.layout.PageCount(), pages);
         const TSGPageInfo &last = doc.layout.TextInfo().Pages.back();
@@ -339,7 +315,7 @@ private Q_SLOTS:
             << int(haAuto) << "ab cd" << QList<int>{0, 6, 12, 16, 22};
         QTest::newRow("auto widens the spaces of a wrapped line")
             << int(haAuto) << "abcd efgh ijklmnop"
-            << QList<int>{0, 6, 12, 18, 24, 36, 42, 48, 54, 60};
+            << QList<int>{0, 6, 12, 18, 24, 37, 43, 49, 55, 61};
     }
     void horizontalPlacement()
     {
@@ -351,7 +327,7 @@ private Q_SLOTS:
             s.PageWidth = 60;
             s.HorzAlign = uint8_t(align);
         });
-        append(doc, markup);
+        doc.Append(markup);
         doc.layout.Relayout();
         QCOMPARE(::xs(doc.Placed(0, 0)), xs);
     }
@@ -368,11 +344,11 @@ private Q_SLOTS:
             s.OffsetY = 1;
         });
         doc.text.Append(icParaFormat + TItemCode(paraFormat(doc, 10, 4)));
-        append(doc, QStringLiteral("ab cd ef gh"));
+        doc.Append(QStringLiteral("ab cd ef gh"));
         doc.layout.Relayout();
         QCOMPARE(doc.layout.TextWidth(), 40);
         QCOMPARE(doc.Lines(), QStringList({"ab cd ", "ef gh"}));
-        QCOMPARE(doc.Line(0, 0).Width, 10 + 28);
+        QCOMPARE(doc.Line(0, 0).Width, 10 + 27);
         QCOMPARE(doc.Placed(0, 0).front().X, 5 + 2 + 10);
         QCOMPARE(doc.Placed(0, 1).front().X, 5 + 2 + 4);
         const auto tops =
@@ -407,7 +383,7 @@ private Q_SLOTS:
             s.PageHeight = height;
             s.VertAlign = uint8_t(align);
         });
-        append(doc, markup);
+        doc.Append(markup);
         doc.layout.Relayout();
         QList<int> got;
         for (const TSGPlacedLine &line :
@@ -421,7 +397,7 @@ private Q_SLOTS:
         TDoc doc;
         doc.objects.TimeFormats.Add(TSGTimeFormat(1, QStringLiteral("hh:nn")));
         doc.objects.TimeFormats.SystemLocale = QLocale::c();
-        append(doc, QStringLiteral("a@b"));
+        doc.Append(QStringLiteral("a@b"));
         doc.layout.Relayout();
         const auto items = doc.Placed(0, 0);
         // Two places of the widest digit (6) each side of the time separator.
@@ -438,7 +414,7 @@ private Q_SLOTS:
         doc.text.Append(icBitmap + 3);
         doc.text.Append(icCounter + 2);
         doc.text.Append(ColorKindCode(5) | icCustomColor);
-        append(doc, QStringLiteral("ab"));
+        doc.Append(QStringLiteral("ab"));
         doc.layout.Relayout();
         QCOMPARE(doc.Lines(), QStringList({"#@ab"}));
         QCOMPARE(doc.Line(0, 0).Width, 11);
@@ -466,7 +442,7 @@ private Q_SLOTS:
         QFETCH(int, margin);
         QFETCH(bool, valid);
         TDoc doc;
-        append(doc, QStringLiteral("a\tb c"));
+        doc.Append(QStringLiteral("a\tb c"));
         TSGPageSettings s;
         s.PageWidth = width;
         s.PageHeight = height;
@@ -496,7 +472,7 @@ private Q_SLOTS:
         QCOMPARE(doc.layout.PageSettings().WordWrap, false);
         QCOMPARE(doc.layout.PageSettings().VertAlign, uint8_t(vaMiddle));
         QCOMPARE(doc.layout.PageSettings().MarginLeft, 0);
-        append(doc, QStringLiteral("ab|cdefghijklmnopqrstuvwxyz/x"));
+        doc.Append(QStringLiteral("ab|cdefghijklmnopqrstuvwxyz/x"));
         doc.layout.Relayout();
         QCOMPARE(doc.Lines(), QStringList({"ab|", "", "cdefghijklmnopqrstuvwxyz/", "", "x"}));
         QCOMPARE(doc.layout.PageCount(), 4);
@@ -517,7 +493,7 @@ private Q_SLOTS:
             s.LineSpace = 2;
         });
         doc.layout.SetStripLayout(TStripLayout::Vertical, 12);
-        append(doc, QStringLiteral("ab cd ef|gh/ij"));
+        doc.Append(QStringLiteral("ab cd ef|gh/ij"));
         doc.layout.Relayout();
         QCOMPARE(doc.Lines(), QStringList({"ab cd ", "ef|", "gh/", "", "ij"}));
         QCOMPARE(doc.layout.PageCount(), 3);
@@ -533,7 +509,7 @@ private Q_SLOTS:
         SetSignRotated(true);
         TDoc doc;
         const int sign = doc.AddFont(QStringLiteral("CST Pixel"), 12);
-        append(doc, QStringLiteral("a^%1b").arg(sign));
+        doc.Append(QStringLiteral("a^%1b").arg(sign));
         doc.layout.Relayout();
         const auto items = doc.Placed(0, 0);
         // Desktop font: as wide as its height less the leading, as high as the glyph is wide.
