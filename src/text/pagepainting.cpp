@@ -92,10 +92,13 @@ bool TSGTextLayout::PaintPage(int flags, QPainter &canvas, int page)
     }
     const TSGTextArea area = TextArea(flags, page);
     // The editor shows text that runs over the side margins, as far as the gap between pages.
+    // Negative margins never take text off the page.
+    const QRect textRect(area.Left, area.Top, area.Width, area.Height);
     const QRect clip = (flags & (pfPrint | pfImage | pfSelection))
-                           ? QRect(area.Left, area.Top, area.Width, area.Height)
+                           ? textRect & rect
                            : QRect(rect.left() - TSGViewGrid::kPageGap, area.Top,
-                                   rect.width() + 2 * TSGViewGrid::kPageGap, area.Height);
+                                   rect.width() + 2 * TSGViewGrid::kPageGap, area.Height) &
+                                 rect.adjusted(-TSGViewGrid::kPageGap, 0, TSGViewGrid::kPageGap, 0);
     canvas.setClipRect(clip, Qt::IntersectClip);
     const bool valid = page >= 0 && page < int(m_info.Pages.size());
     if (valid) {
