@@ -2,6 +2,8 @@
 # Each test runs in a private home (HOME, XDG folders, TMPDIR) made fresh for that run,
 # offscreen, with the project's own fontconfig file.
 set(SG_TEST_RUNNER ${CMAKE_SOURCE_DIR}/tests/support/run-isolated.sh)
+set(SG_TEST_FONT_DIR ${CMAKE_SOURCE_DIR}/tests/support/fonts)
+configure_file(${CMAKE_SOURCE_DIR}/tests/support/fonts.conf.in ${CMAKE_BINARY_DIR}/fonts.conf @ONLY)
 
 function(sg_add_qtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -13,7 +15,7 @@ function(sg_add_qtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env "SG_FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/support/fonts.conf")
+  set(env "SG_FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts.conf")
   if(TARGET sgsim)
     list(APPEND env "SGSIM=$<TARGET_FILE:sgsim>")
     add_dependencies(${name} sgsim)

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QThread>
 
-#include <unordered_map>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -20,7 +20,7 @@ struct TThreadCache {
     QHash<QFont, std::shared_ptr<TGlyphTable>> tables;
     // Painting asks for the same font glyph after glyph; comparing with the last one is cheaper
     // than hashing it.
-    QFont lastFont;
+    std::optional<QFont> lastFont;
     std::shared_ptr<TGlyphTable> lastTable;
 };
 
@@ -148,7 +148,7 @@ TGlyphTable::TGlyph TGlyphTable::Render(QChar character) const
 std::shared_ptr<TGlyphTable> GlyphTableFor(const QFont &font)
 {
     TThreadCache &cache = threadCache();
-    if (cache.lastTable && cache.lastFont == font)
+    if (cache.lastFont && *cache.lastFont == font)
         return cache.lastTable;
     auto &table = cache.tables[font];
     if (!table)
@@ -161,9 +161,9 @@ std::shared_ptr<TGlyphTable> GlyphTableFor(const QFont &font)
 void ClearGlyphCache()
 {
     TThreadCache &cache = threadCache();
-    cache.tables.clear();
-    cache.lastFont = QFont();
+    cache.lastFont.reset();
     cache.lastTable.reset();
+    cache.tables.clear();
 }
 
 } // namespace sg

@@ -96,6 +96,12 @@ struct TSGPlacedLine {
 // provider. Measuring and painting set the live-field lists' painter, CharSpace and instant.
 // The virtual operations are where an editor changes how lines and items are laid out and
 // painted.
+//
+// Use: set the page settings (and strip layout), call Relayout after every change of the
+// text, the objects, the settings, the sign colour type or the turned-sign setting; then paint
+// with PageImage, SignPageImage, SelectionImage or PaintView. PlaceLines and PlaceLine give
+// every line's top and every item's cell for the caret, hit-testing and the live-field boxes
+// of a page file (the field font is FaceOf(item.Font)).
 class TSGTextLayout {
 public:
     TSGTextLayout(const TSGTextSource &text, TSGDocumentObjects &objects, TGlyphProvider &glyphs);
@@ -132,6 +138,7 @@ public:
     void SetViewClientSize(QSize size) { m_viewClient = size; }
     TSGViewGrid ViewGrid() const;
 
+    // Lays the text out again from its start, then calls OnContentChange.
     void Relayout();
     const TSGTextInfo &TextInfo() const { return m_info; }
     // Laid-out pages, plus the trailing gap in strip layout.

@@ -4,7 +4,7 @@
 #include "text/renderfont.h"
 #include "text/sgfont.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -80,8 +80,9 @@ class TestGlyphLayer : public QObject {
 private Q_SLOTS:
     void testsSeeOnlyTheProjectFonts()
     {
-        QCOMPARE(QFileInfo(qEnvironmentVariable("FONTCONFIG_FILE")).fileName(),
-                 QStringLiteral("fonts.conf"));
+        QFile config(qEnvironmentVariable("FONTCONFIG_FILE"));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(config.readAll().contains("/tests/support/fonts</dir>"));
         const QStringList families = DesktopFontNames();
         for (const char *wanted : {"SG Pixel", "CST Pixel", "DejaVu Sans", "Liberation Sans"})
             QVERIFY2(families.contains(QLatin1String(wanted)), wanted);
