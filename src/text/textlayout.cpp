@@ -152,10 +152,10 @@ void TSGTextLayout::MeasureItem(int flags, const TGlyphFace &face, TSGGlyphMetri
     switch (FamilyOf(code)) {
     case icEnd:
         if (code == icTab) {
-            const TSGGlyphMetrics font = face.FontMetrics();
-            metrics.height = font.height;
-            metrics.ascent = font.ascent;
-            metrics.descent = font.descent;
+            const TSGGlyphMetrics h = LetterHMetrics(face);
+            metrics.height = h.height;
+            metrics.ascent = h.ascent;
+            metrics.descent = h.descent;
         }
         break;
     case icBitmap:
@@ -173,6 +173,13 @@ void TSGTextLayout::MeasureItem(int flags, const TGlyphFace &face, TSGGlyphMetri
     default:
         break;
     }
+}
+
+TSGGlyphMetrics TSGTextLayout::LetterHMetrics(const TGlyphFace &face) const
+{
+    TSGGlyphMetrics h;
+    MeasureItem(mfVertical, face, h, TItemCode(u'H'));
+    return h;
 }
 
 int TSGTextLayout::TabAdvance(int64_t used, int64_t room) const
@@ -211,7 +218,8 @@ void TSGTextLayout::LayoutLine(TSGLineContext &context)
     line.Start = state;
 
     const TGlyphFace *face = &FaceOf(state.Font);
-    TSGGlyphMetrics fontMetrics = face->FontMetrics();
+    // Characters, fields and tabs stand on the line as the letter "H" of their font does.
+    TSGGlyphMetrics fontMetrics = LetterHMetrics(*face);
     const int64_t available =
         context.AvailableWidth > 0 ? context.AvailableWidth : kMaxLayoutExtent;
     const bool wrap = m_settings.WordWrap;
@@ -248,7 +256,7 @@ void TSGTextLayout::LayoutLine(TSGLineContext &context)
             if (ObjectIndexOf(code) != state.Font) {
                 state.Font = ObjectIndexOf(code);
                 face = &FaceOf(state.Font);
-                fontMetrics = face->FontMetrics();
+                fontMetrics = LetterHMetrics(*face);
             }
             ++pos;
             continue;
@@ -289,8 +297,8 @@ void TSGTextLayout::LayoutLine(TSGLineContext &context)
 
         TSGGlyphMetrics m;
         MeasureItem(mfABC | mfVertical, *face, m, code);
-        int itemAscent = m.ascent;
-        int itemDescent = m.descent;
+        int itemAscent = fontMetrics.ascent;
+        int itemDescent = fontMetrics.descent;
         if (family == icBitmap) {
             // The picture's bottom sits on the line's bottom.
             itemDescent = line.Descent > 0 ? line.Descent : fontMetrics.descent;
@@ -386,7 +394,7 @@ void TSGTextLayout::LayoutPage(TSGPageInfo &page)
         LayoutLine(context);
         TSGLineInfo &line = context.Line;
         if ((line.Flags & lfParagraphEnd) && line.Height == 0) {
-            const TSGGlyphMetrics font = FaceOf(context.State.Font).FontMetrics();
+            const TSGGlyphMetrics font = LetterHMetrics(FaceOf(context.State.Font));
             line.Ascent = font.ascent;
             line.Descent = font.descent;
             line.Height = font.ascent + font.descent;

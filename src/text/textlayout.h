@@ -194,6 +194,7 @@ private:
     void PrepareObjects();
     QImage PaintedImage(int page, int flags);
     void ApplyColor(int color, bool invert);
+    TSGGlyphMetrics LetterHMetrics(const TGlyphFace &face) const;
     int TabAdvance(int64_t used, int64_t room) const;
     int IndentOf(const TSGLineInfo &line) const;
     bool HasOwnBackColor(int color) const;
