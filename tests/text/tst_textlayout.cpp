@@ -523,6 +523,35 @@ private Q_SLOTS:
         QCOMPARE(doc.Line(0, 0).Height, 6 + 1);
     }
 
+    void viewGrid_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QRect>("last");
+        // The grid (260 x 176) is centred across the client, not down it.
+        QTest::newRow("two columns")
+            << QSize(300, 100) << QSize(100, 32) << 5 << 2 << QRect(20 + 20, 2 * 52 + 20, 100, 32);
+        QTest::newRow("no more columns than pages, centred")
+            << QSize(1000, 400) << QSize(100, 32) << 2 << 2 << QRect(370 + 140, 164 + 20, 100, 32);
+        QTest::newRow("a client narrower than a page")
+            << QSize(50, 10) << QSize(100, 32) << 3 << 1 << QRect(20, 124, 100, 32);
+        QTest::newRow("a page of no width")
+            << QSize(100, 100) << QSize(0, 0) << 4 << 4 << QRect(3 * 21 + 20, 29 + 20, 1, 1);
+    }
+    void viewGrid()
+    {
+        QFETCH(QSize, client);
+        QFETCH(QSize, page);
+        QFETCH(int, pages);
+        QFETCH(int, columns);
+        QFETCH(QRect, last);
+        const TSGViewGrid grid = TSGViewGrid::For(client, page, pages);
+        QCOMPARE(grid.Columns, columns);
+        QCOMPARE(grid.PageRect(pages - 1), last);
+    }
+
     void contentChangeFollowsEveryRelayout()
     {
         TDoc doc;
