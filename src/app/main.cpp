@@ -10,8 +10,11 @@
 #include "shell/quitsignals.h"
 #include "shell/shellsettings.h"
 #include "shell/ui/application.h"
+#include "shell/ui/linkcommands.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
+#include "signops/dialjob.h"
+#include "signops/modemcontroller.h"
 #include "signops/ui/addressform.h"
 #include "signops/ui/setupcommdlg.h"
 #include "signops/ui/setupgprsdlg.h"
@@ -88,12 +91,15 @@ int main(int argc, char *argv[])
     sg::TAddressForm addressForm(sg::TAddressBookFile(), &mainForm);
     sg::TProgressForm progressForm(&mainForm);
     mainForm.setProgressForm(&progressForm);
+    sg::TModemController modemDialer(store);
     sg::TSetupGprsDlg setupGprs(store, &mainForm);
     sg::TSetupCommDlg setupComm(addressForm, setupGprs, store, &mainForm);
     mainForm.setCommandHandler(sg::TMainForm::ECommand::SetupComm, [&] {
         if (setupComm.Execute())
             mainForm.refreshCommMenu();
     });
+    sg::connectLinkCommands(mainForm, progressForm, &sg::MakeDialJob);
+    setupComm.setModemDialer(&modemDialer);
 
     if (!commandLine.file.isEmpty()) {
         mainForm.closeAllDocuments();

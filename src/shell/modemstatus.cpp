@@ -1,10 +1,17 @@
 #include "shell/modemstatus.h"
 
+#include "link/modemstate.h"
+
 #include <algorithm>
 
 namespace sg {
 
-QString modemStatusText(const TModemStatus &status, const QDateTime &now)
+TModemCall CurrentModemStatus()
+{
+    return TModemCall{ModemConnected(), ModemConnectTime()};
+}
+
+QString modemStatusText(const TModemCall &status, const QDateTime &now)
 {
     if (!status.connected)
         return {};

@@ -9,6 +9,7 @@
 #include "support/fakedocument.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -304,7 +305,7 @@ private Q_SLOTS:
         auto *panel = form->findChild<QLabel *>("pnModemStatus");
         QVERIFY(!panel->isVisible());
         const QDateTime since = QDateTime::currentDateTime().addSecs(-3725);
-        form->setModemStatusSource([since] { return TModemStatus{true, since}; });
+        form->setModemStatusSource([since] { return TModemCall{true, since}; });
         QVERIFY(panel->isVisible());
         QVERIFY(panel->text().startsWith("Connected 01:02:0"));
 
@@ -326,10 +327,15 @@ private Q_SLOTS:
         int hangUps = 0;
         {
             auto form = makeForm();
-            form->setModemStatusSource([&] { return TModemStatus{connected, QDateTime()}; });
+            form->setModemStatusSource([&] { return TModemCall{connected, QDateTime()}; });
             form->setCommandHandler(Cmd::HangUp, [&] {
                 ++hangUps;
-                QTimer::singleShot(10, [&] { connected = false; });
+                QEventLoop hangingUp;
+                QTimer::singleShot(10, &hangingUp, [&] {
+                    connected = false;
+                    hangingUp.quit();
+                });
+                hangingUp.exec();
             });
             form->show();
             QVERIFY(form->close());
@@ -338,6 +344,17 @@ private Q_SLOTS:
         QCOMPARE(hangUps, 1);
         QVERIFY(m_store->intValue(kMainKey, "SoftwareVersion", 0) != 0);
         QCOMPARE(m_store->text("Config", "FontName", ""), QStringLiteral("Times New Roman"));
+    }
+
+    void aCallThatStaysUpDoesNotKeepTheWindowOpen()
+    {
+        auto form = makeForm();
+        int hangUps = 0;
+        form->setModemStatusSource([] { return TModemCall{true, QDateTime()}; });
+        form->setCommandHandler(Cmd::HangUp, [&] { ++hangUps; });
+        form->show();
+        QVERIFY(form->close());
+        QCOMPARE(hangUps, 1);
     }
 
     void aboutCommandsChangeTheSettings()

@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -109,6 +108,7 @@ TMainForm::TMainForm(TSettingsStore &store, TConfigIni config, QWidget *parent)
             [this](TColorPanes::EPanel panel) { chooseFullColor(int(panel)); });
 
     rebuildDialList();
+    m_modemClock->setObjectName(QStringLiteral("tmModemClock"));
     m_modemClock->setInterval(1000);
     connect(m_modemClock, &QTimer::timeout, this, &TMainForm::refreshModemStatus);
     m_modemClock->start();
@@ -466,7 +466,7 @@ void TMainForm::setDocumentFactory(TNewFileDlg::EKind kind, TDocumentFactory fac
     m_factories.insert(kind, std::move(factory));
 }
 
-void TMainForm::setModemStatusSource(std::function<TModemStatus()> source)
+void TMainForm::setModemStatusSource(std::function<TModemCall()> source)
 {
     m_modemStatus = std::move(source);
     refreshModemStatus();
@@ -721,7 +721,7 @@ void TMainForm::rebuildDialList()
 
 void TMainForm::refreshModemStatus()
 {
-    m_modemPanel->showStatus(m_modemStatus ? m_modemStatus() : TModemStatus{},
+    m_modemPanel->showStatus(m_modemStatus ? m_modemStatus() : TModemCall{},
                              QDateTime::currentDateTime());
 }
 
@@ -782,19 +782,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     if (m_server)
         m_server->closeHelp();
-    if (m_modemStatus && m_modemStatus().connected) {
+    // The hang-up shows its own window and returns once the call is down, the event loop
+    // running meanwhile. Waiting on after it would never end when it could not put the call
+    // down (stopped by the user): the port then closes with the program, which drops it.
+    const auto hangUp = m_handlers.value(ECommand::HangUp);
+    if (hangUp && m_modemStatus && m_modemStatus().connected) {
         try {
-            if (const auto hangUp = m_handlers.value(ECommand::HangUp))
-                hangUp();
-            QEventLoop loop;
-            QTimer poll;
-            connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-                if (!m_modemStatus().connected)
-                    loop.quit();
-            });
-            poll.start(500);
-            if (m_modemStatus().connected)
-                loop.exec();
+            hangUp();
         } catch (...) {
             // A failed hang-up does not keep the program open.
         }

@@ -77,7 +77,7 @@ public:
     void setDialHandler(std::function<void(const QString &number)> handler);
     // filePath is empty for a new document.
     void setDocumentFactory(TNewFileDlg::EKind kind, TDocumentFactory factory);
-    void setModemStatusSource(std::function<TModemStatus()> source);
+    void setModemStatusSource(std::function<TModemCall()> source);
     void setLinkCountersSource(std::function<TLinkCounters()> source);
     // The colour editors of types 4..7; without one the platform's colour dialog is used.
     void setColorEditor(TColorEditor editor);
@@ -100,6 +100,8 @@ public:
     void addRecentFile(const QString &path);
     void refreshFileMenu();
     void refreshCommMenu();
+    // Shows the modem call as the status source has it now (the clock does so every second).
+    void refreshModemStatus();
     // The sign specification was confirmed: new colour panes, every document told.
     void signSpecificationChanged();
     int colorType() const { return m_colorType; }
@@ -132,7 +134,6 @@ private:
     void openRecent(const QString &path);
     void rebuildRecentList();
     void rebuildDialList();
-    void refreshModemStatus();
     void arrangeIcons();
     void applicationStateChanged(Qt::ApplicationState state);
     void chooseFullColor(int panel);
@@ -170,7 +171,7 @@ private:
     QHash<ECommand, std::function<void()>> m_handlers;
     QHash<TNewFileDlg::EKind, TDocumentFactory> m_factories;
     std::function<void(const QString &)> m_dial;
-    std::function<TModemStatus()> m_modemStatus;
+    std::function<TModemCall()> m_modemStatus;
     std::function<TLinkCounters()> m_linkCounters;
     TColorEditor m_colorEditor;
     TInstanceServer *m_server = nullptr;

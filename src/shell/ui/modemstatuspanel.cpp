@@ -10,7 +10,7 @@ TModemStatusPanel::TModemStatusPanel(QWidget *parent) : QLabel(parent)
     hide();
 }
 
-void TModemStatusPanel::showStatus(const TModemStatus &status, const QDateTime &now)
+void TModemStatusPanel::showStatus(const TModemCall &status, const QDateTime &now)
 {
     setText(modemStatusText(status, now));
     setVisible(status.connected);

@@ -12,7 +12,7 @@ class TModemStatusPanel : public QLabel {
 public:
     explicit TModemStatusPanel(QWidget *parent = nullptr);
 
-    void showStatus(const TModemStatus &status, const QDateTime &now);
+    void showStatus(const TModemCall &status, const QDateTime &now);
 };
 
 } // namespace sg
