@@ -306,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(!panel->isVisible());
         const QDateTime since = QDateTime::currentDateTime().addSecs(-3725);
         form->setModemStatusSource([since] { return TModemCall{true, since}; });
-        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(panel->isVisible());
         QVERIFY(panel->text().startsWith("Connected 01:02:0"));
 
         QStringList dialled;

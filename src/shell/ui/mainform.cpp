@@ -317,7 +317,8 @@ void TMainForm::createToolBars()
     QAction *hangUp = addCommand(new QMenu(this), ECommand::HangUp, QStringLiteral("Hang-up"),
                                  QStringLiteral("tbHangUp"));
     standard->addAction(hangUp);
-    standard->addWidget(m_modemPanel);
+    // A tool bar shows and hides its widgets through their actions only.
+    m_modemPanelAction = standard->addWidget(m_modemPanel);
 
     QToolBar *format = addToolBar(QStringLiteral("Format"));
     format->setObjectName(QStringLiteral("tbFormat"));
@@ -721,8 +722,9 @@ void TMainForm::rebuildDialList()
 
 void TMainForm::refreshModemStatus()
 {
-    m_modemPanel->showStatus(m_modemStatus ? m_modemStatus() : TModemCall{},
-                             QDateTime::currentDateTime());
+    const TModemCall call = m_modemStatus ? m_modemStatus() : TModemCall{};
+    m_modemPanel->showStatus(call, QDateTime::currentDateTime());
+    m_modemPanelAction->setVisible(call.connected);
 }
 
 void TMainForm::arrangeIcons()

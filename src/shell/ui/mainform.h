@@ -147,6 +147,7 @@ private:
     QMdiArea *m_mdi;
     TColorPanes *m_colorPanes;
     TModemStatusPanel *m_modemPanel;
+    QAction *m_modemPanelAction = nullptr;
     QTimer *m_modemClock;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_commMenu = nullptr;

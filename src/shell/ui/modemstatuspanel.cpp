@@ -7,13 +7,11 @@ TModemStatusPanel::TModemStatusPanel(QWidget *parent) : QLabel(parent)
     setObjectName(QStringLiteral("pnModemStatus"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMargin(2);
-    hide();
 }
 
 void TModemStatusPanel::showStatus(const TModemCall &status, const QDateTime &now)
 {
     setText(modemStatusText(status, now));
-    setVisible(status.connected);
 }
 
 } // namespace sg

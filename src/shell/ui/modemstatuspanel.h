@@ -6,7 +6,8 @@
 
 namespace sg {
 
-// The tool bar's modem panel: "Connected hh:mm:ss" while a call is up, hidden otherwise.
+// The tool bar's modem panel: "Connected hh:mm:ss" while a call is up; the tool bar hides it
+// through its action while none is.
 class TModemStatusPanel : public QLabel {
     Q_OBJECT
 public:
