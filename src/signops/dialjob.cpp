@@ -45,7 +45,7 @@ TDialTask::Result TDialJob::Dial(TCurrentLink::TLease &lease)
         throw Exception(QStringLiteral("A modem is dialled through a COM port, not %1.")
                             .arg(m_settings.ComPort));
     // Whatever link was left goes before the port is opened for the call.
-    lease.Set(nullptr);
+    lease.Take().reset();
     TDialTask task(EMode::Dial, CreateLink(target, m_timings), target.Port, m_phone,
                    [this](const QString &text) { ShowStatus(text); });
     const TDialTask::Result result = RunTask(task);
