@@ -98,13 +98,13 @@ int main(int argc, char *argv[])
         if (setupComm.Execute())
             mainForm.refreshCommMenu();
     });
-    sg::connectLinkCommands(mainForm, progressForm, &sg::MakeDialJob);
     setupComm.setModemDialer(&modemDialer);
 
     if (!commandLine.file.isEmpty()) {
         mainForm.closeAllDocuments();
         mainForm.openFile(commandLine.file);
     }
+    sg::connectLinkCommands(mainForm, progressForm, &sg::MakeDialJob);
     sg::installQuitSignals([&mainForm] { mainForm.close(); });
     mainForm.show();
     return app.exec();
