@@ -16,9 +16,8 @@ constexpr int kIndentStep = 8;
 bool TakesOwnSwitches(TItemCode code)
 {
     const TItemCode family = FamilyOf(code);
-    return IsCharacterCode(code) || code == icTab || code == icParagraph ||
-           code == icPageBreak || family == icTime || family == icTemperature ||
-           family == icCounter;
+    return IsCharacterCode(code) || code == icTab || code == icParagraph || code == icPageBreak ||
+           family == icTime || family == icTemperature || family == icCounter;
 }
 
 bool CanOverwrite(TItemCode code)
@@ -443,8 +442,7 @@ bool TSGEdit::Indent(bool tab)
     if (!line || !AtLineStart())
         return false;
     const bool firstLine = line->Flags & lfFirstLine;
-    TSGParaFormat format =
-        Objects.ParaFormats.Items(ParaFormatInEffect(ParagraphStart(m_caret)));
+    TSGParaFormat format = Objects.ParaFormats.Items(ParaFormatInEffect(ParagraphStart(m_caret)));
     const TSGParaFormat old = format;
     const int width = Layout.TextWidth();
     if ((firstLine || tab) && width >= format.FirstIndent + 2 * kIndentStep)
@@ -463,9 +461,10 @@ bool TSGEdit::Outdent()
     if (!line || !AtLineStart())
         return false;
     const bool firstLine = line->Flags & lfFirstLine;
-    TSGParaFormat format =
-        Objects.ParaFormats.Items(ParaFormatInEffect(ParagraphStart(m_caret)));
-    const auto lower = [](int32_t indent) { return indent <= kIndentStep ? 0 : indent - kIndentStep; };
+    TSGParaFormat format = Objects.ParaFormats.Items(ParaFormatInEffect(ParagraphStart(m_caret)));
+    const auto lower = [](int32_t indent) {
+        return indent <= kIndentStep ? 0 : indent - kIndentStep;
+    };
     if (!firstLine) {
         if (format.LeftIndent == 0)
             return false;
@@ -558,9 +557,9 @@ void TSGEdit::SelectAll()
 void TSGEdit::UpdateCaretState()
 {
     const bool lineEnd = IsLineEnding(Text.At(NextHardItem(Text, m_caret)));
-    const TSGEditState state =
-        lineEnd ? TSGEditState{SwitchBefore(Text, m_caret, icFont), SwitchBefore(Text, m_caret, icColor)}
-                : StateAt(Text, m_caret);
+    const TSGEditState state = lineEnd ? TSGEditState{SwitchBefore(Text, m_caret, icFont),
+                                                      SwitchBefore(Text, m_caret, icColor)}
+                                       : StateAt(Text, m_caret);
     const int font = ObjectIndexOf(state.Font);
     if (font < Objects.Fonts.Count())
         SelectedFont = Objects.Fonts.Items(font);

@@ -11,10 +11,10 @@ constexpr qsizetype kMaxSavedCodes = 1 << 28;
 
 void WritePage(TByteWriter &out, const TSGPageSettings &s)
 {
-    for (int32_t v : {s.PageWidth, s.PageHeight, s.MarginLeft, s.MarginRight, s.MarginTop,
-                      s.MarginBottom, int32_t(s.BkgndColor), int32_t(s.HorzAlign),
-                      int32_t(s.VertAlign), s.CharSpace, s.LineSpace, int32_t(s.WordWrap),
-                      s.TabSize, s.OffsetX, s.OffsetY})
+    for (int32_t v :
+         {s.PageWidth, s.PageHeight, s.MarginLeft, s.MarginRight, s.MarginTop, s.MarginBottom,
+          int32_t(s.BkgndColor), int32_t(s.HorzAlign), int32_t(s.VertAlign), s.CharSpace,
+          s.LineSpace, int32_t(s.WordWrap), s.TabSize, s.OffsetX, s.OffsetY})
         out.i32(v);
 }
 
@@ -204,8 +204,7 @@ TMergeResult Merge(TSGOperation &earlier, const TSGOperation &newer)
                                                       : TMergeResult::Merged;
     case okPageSettings:
         earlier.NewPage = newer.NewPage;
-        return earlier.NewPage == earlier.OldPage ? TMergeResult::Cancelled
-                                                  : TMergeResult::Merged;
+        return earlier.NewPage == earlier.OldPage ? TMergeResult::Cancelled : TMergeResult::Merged;
     default:
         return TMergeResult::Separate;
     }
