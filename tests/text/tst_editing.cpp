@@ -1,17 +1,12 @@
 #include "editdoc.h"
 
 #include "base/errors.h"
+#include "text/colorkinds.h"
 #include "text/plaintext.h"
 
 #include <QtTest>
 
 using namespace sg;
-
-namespace {
-constexpr int kGreen = 1;
-constexpr int kYellow = 2;
-constexpr int kBlue = 22;
-} // namespace
 
 class TstEditing : public QObject {
     Q_OBJECT
@@ -29,6 +24,10 @@ private Q_SLOTS:
     void altKeypad_data();
     void altKeypad();
     void bufferGrowsPastItsFirstCells();
+    void objectsAreSharedAndUndone();
+    void customPairColoursSelection();
+    void pageSettingsUndoneInOneStep();
+    void lineEndFontIsWrittenAndUndone();
 };
 
 // Each script runs on an empty editor; the text's look and the undo steps left are checked.
@@ -248,6 +247,80 @@ void TstEditing::bufferGrowsPastItsFirstCells()
     QCOMPARE(doc.Look(), u'X' + text);
     doc.Run("u u u");
     QCOMPARE(doc.Look(), QString());
+}
+
+void TstEditing::objectsAreSharedAndUndone()
+{
+    TEditDoc doc;
+    TSGTimeFormat time;
+    doc.edit.InsertTimeField(time);
+    doc.edit.InsertTimeField(time);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    doc.edit.InsertPicture(picture);
+    doc.edit.InsertPicture(picture);
+    QCOMPARE(doc.Codes(), QStringLiteral("@@##"));
+    QCOMPARE(doc.edit.Objects.TimeFormats.Count(), 1);
+    QCOMPARE(doc.edit.Objects.Bitmaps.Count(), 1);
+    doc.Run("u");
+    QCOMPARE(doc.Codes(), QString());
+    doc.Run("r");
+    QCOMPARE(doc.Codes(), QStringLiteral("@@##"));
+}
+
+void TstEditing::customPairColoursSelection()
+{
+    TEditDoc doc;
+    doc.Run("t:abc L S:-1");
+    doc.edit.SetColorOfSelection(kCustomColorKind, 0x00FF00, 0x0000FF);
+    QCOMPARE(doc.edit.Objects.TextColors.Count(), 1);
+    const TSGTextColor &pair = doc.edit.Objects.TextColors.Items(0);
+    QCOMPARE(pair.ForeColor, TColorValue(0x00FF00));
+    QCOMPARE(pair.BackColor, TColorValue(0x0000FF));
+    QCOMPARE(doc.Look(), QStringLiteral("a{0,%1}b{0,0}c").arg(icCustomColor));
+    // The caret takes the look of the item after it.
+    doc.Run("H R");
+    QCOMPARE(doc.edit.SelectedColor, kCustomColorKind);
+    QCOMPARE(doc.edit.CustomForeColor, TColorValue(0x00FF00));
+    doc.Run("R");
+    QCOMPARE(doc.edit.SelectedColor, 0);
+}
+
+void TstEditing::pageSettingsUndoneInOneStep()
+{
+    TEditDoc doc;
+    doc.Run("W:50 W:60");
+    QCOMPARE(doc.edit.History.UndoCount(), 1);
+    doc.Run("u");
+    QCOMPARE(doc.edit.Layout.PageSettings().PageWidth, 100);
+    doc.Run("r");
+    QCOMPARE(doc.edit.Layout.PageSettings().PageWidth, 60);
+    doc.Run("W:100");
+    QVERIFY(!doc.edit.CanUndo());
+    TSGPageSettings huge = doc.edit.Layout.PageSettings();
+    huge.PageWidth = kMaxPageSide + 1;
+    QVERIFY_THROWS_EXCEPTION(sg::Exception, doc.edit.SetPageSettings(huge));
+    QVERIFY(!doc.edit.CanUndo());
+}
+
+void TstEditing::lineEndFontIsWrittenAndUndone()
+{
+    TEditDoc doc;
+    doc.Run("t:ab");
+    TSGFont big = doc.edit.SelectedFont;
+    big.Size = 20;
+    doc.edit.SetFontOfSelection(big);
+    QCOMPARE(doc.Codes(), QStringLiteral("ab^1"));
+    doc.Run("t:c");
+    QCOMPARE(doc.Look(), QStringLiteral("ab{1,0}c"));
+    doc.Run("u u");
+    QCOMPARE(doc.Look(), QStringLiteral("ab"));
+    // A font chosen in the middle of a line only changes what is typed next.
+    doc.Run("L");
+    doc.edit.SetFontOfSelection(big);
+    QCOMPARE(doc.Look(), QStringLiteral("ab"));
+    doc.Run("t:x");
+    QCOMPARE(doc.Look(), QStringLiteral("a{1,0}x{0,0}b"));
 }
 
 QTEST_GUILESS_MAIN(TstEditing)
