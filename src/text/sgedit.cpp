@@ -150,11 +150,11 @@ void TSGEdit::InsertItem(TItemCode code, TItemCode font, TItemCode color)
 
 void TSGEdit::TypeItem(TItemCode code)
 {
+    const TItemCode font = SelectedFontCode();
+    const TItemCode color = SelectedColorCode();
     if (HasSelection())
         DeleteSelection(ogTyping, 0);
     m_anchor = 0;
-    const TItemCode font = SelectedFontCode();
-    const TItemCode color = SelectedColorCode();
 
     const qsizetype next = NextHardItem(Text, m_caret);
     if (Overwrite && CanOverwrite(code) && IsCharacterCode(Text.At(next))) {
@@ -384,11 +384,10 @@ void TSGEdit::WriteParaFormat(qsizetype paragraphStart, int index)
         return;
     }
     // The next paragraph keeps the format it showed until now.
-    const qsizetype nextEnd = NextHardItem(Text, paragraphStart);
-    qsizetype p = nextEnd;
+    qsizetype p = NextHardItem(Text, paragraphStart);
     while (p <= Text.Length() && !IsLineEnding(Text.At(p)))
         ++p;
-    if (p < Text.Length() && ParaFormatCodeAt(p + 1) == 0) {
+    if (p <= Text.Length() && ParaFormatCodeAt(p + 1) == 0) {
         const int kept = ParaFormatInEffect(paragraphStart);
         if (kept != index) {
             Text.Insert(p + 1, ObjectCode(icParaFormat, kept));
@@ -745,6 +744,8 @@ void TSGEdit::Clear()
     Objects.Fonts.NewItem();
     m_caret = 1;
     m_anchor = 0;
+    // The recorded steps belong to the text that is gone.
+    History.Clear();
     Changed();
 }
 

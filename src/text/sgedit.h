@@ -83,7 +83,7 @@ public:
     void Undo();
     void Redo();
 
-    // Empties the text and keeps one default font.
+    // Empties the text and its history, and keeps one default font.
     void Clear();
     void ClearHistory();
 

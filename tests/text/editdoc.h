@@ -80,8 +80,8 @@ struct TEditDoc {
 
     // Runs a script of steps separated by spaces: t:text type ("_" types a space), c:n colour kind,
     // L/R caret left/right, S:n extend the selection by n items (negative: left), H/E start/end of
-    // text, B bold, O overwrite on, tab (Tab at a line start), bs Backspace, del Delete, u undo, r
-    // redo, W:n page width n.
+    // text, B bold, P paragraph break, O overwrite on, tab (Tab at a line start), bs Backspace, del
+    // Delete, u undo, r redo, W:n page width n.
     void Run(const QString &script)
     {
         const QStringList steps = script.split(u' ');
@@ -102,6 +102,8 @@ struct TEditDoc {
                 edit.SetCaret(s == u"H" ? 1 : edit.Text.Length() + 1, false);
             } else if (s == u"B") {
                 edit.ApplyStyleToggle(sg::TSGFont::fsBold);
+            } else if (s == u"P") {
+                edit.TypeItem(sg::icParagraph);
             } else if (s == u"O") {
                 edit.Overwrite = true;
             } else if (s == QStringLiteral("tab")) {

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void customPairColoursSelection();
     void pageSettingsUndoneInOneStep();
     void lineEndFontIsWrittenAndUndone();
+    void indentLeavesTheNextParagraphAlone();
 };
 
 // Each script runs on an empty editor; the text's look and the undo steps left are checked.
@@ -321,6 +322,22 @@ void TstEditing::lineEndFontIsWrittenAndUndone()
     QCOMPARE(doc.Look(), QStringLiteral("ab"));
     doc.Run("t:x");
     QCOMPARE(doc.Look(), QStringLiteral("a{1,0}x{0,0}b"));
+}
+
+void TstEditing::indentLeavesTheNextParagraphAlone()
+{
+    TEditDoc doc;
+    doc.Run("t:ab P t:cd H tab");
+    const auto firstIndent = [&](int line) {
+        const TSGLineInfo &info = doc.edit.Layout.TextInfo().Pages.at(0).Lines.at(size_t(line));
+        return doc.edit.Objects.ParaFormats.Items(info.Start.ParaFormat).FirstIndent;
+    };
+    QCOMPARE(firstIndent(0), 8);
+    QCOMPARE(firstIndent(1), 0);
+    QCOMPARE(doc.Look(), QStringLiteral("ab|cd"));
+    doc.Run("u");
+    QCOMPARE(firstIndent(0), 0);
+    QCOMPARE(firstIndent(1), 0);
 }
 
 QTEST_GUILESS_MAIN(TstEditing)
