@@ -64,13 +64,10 @@ QByteArray listBytes(TSGObjectList &list, int32_t version)
 
 void setVersion(TSGDocumentObjects &objects, int32_t version)
 {
-    for (TSGObjectList *list : {static_cast<TSGObjectList *>(&objects.Fonts),
-                                static_cast<TSGObjectList *>(&objects.Bitmaps),
-                                static_cast<TSGObjectList *>(&objects.TimeFormats),
-                                static_cast<TSGObjectList *>(&objects.TempFormats),
-                                static_cast<TSGObjectList *>(&objects.Counters),
-                                static_cast<TSGObjectList *>(&objects.ParaFormats),
-                                static_cast<TSGObjectList *>(&objects.TextColors)})
+    TSGObjectList *const lists[] = {&objects.Fonts,       &objects.Bitmaps,  &objects.TimeFormats,
+                                    &objects.TempFormats, &objects.Counters, &objects.ParaFormats,
+                                    &objects.TextColors};
+    for (TSGObjectList *list : lists)
         list->Version = version;
 }
 
