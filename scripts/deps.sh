@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
   shared-mime-info
