@@ -31,7 +31,7 @@ void writeField(TByteWriter &out, const TEmbField &field, int colorType)
 {
     out.bytes("bKGD");
     out.u32(field.Background);
-    out.bytes(QByteArrayView(field.Tag).first(4));
+    out.bytes(field.Tag.leftJustified(4, ' ', true));
     out.u16(clampedU16(field.Left));
     out.u16(clampedU16(field.Top));
     out.u16(clampedU16(field.Width));

@@ -30,14 +30,14 @@ QByteArray bitPlanes(const QImage &picture)
 
 QByteArray rgbBytes(const QImage &picture)
 {
-    QByteArray out;
-    out.reserve(qsizetype(3) * picture.width() * picture.height());
+    QByteArray out(qsizetype(3) * picture.width() * picture.height(), Qt::Uninitialized);
+    auto *bytes = reinterpret_cast<uint8_t *>(out.data());
     for (int y = 0; y < picture.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            out.append(char(qRed(line[x])));
-            out.append(char(qGreen(line[x])));
-            out.append(char(qBlue(line[x])));
+            *bytes++ = uint8_t(qRed(line[x]));
+            *bytes++ = uint8_t(qGreen(line[x]));
+            *bytes++ = uint8_t(qBlue(line[x]));
         }
     }
     return out;
