@@ -6,11 +6,13 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
-  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
   shared-mime-info
 )
+
+# Extra packages a script needs for itself may be named on the command line.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
