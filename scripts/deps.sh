@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
   shared-mime-info
+  python3
 )
 
 # Extra packages a script needs for itself may be named on the command line.
