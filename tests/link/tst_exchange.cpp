@@ -2,6 +2,7 @@
 #include "base/version.h"
 #include "fakelink.h"
 #include "platform/settingsstore.h"
+#include "support/failure.h"
 #include "wirepackets.h"
 
 #include <QTest>
@@ -19,16 +20,6 @@ QByteArray signReply(int level, QByteArray payload, uint8_t seq = 0)
     p.seq = seq;
     p.payload = std::move(payload);
     return encodePacket(p);
-}
-
-int errorCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const ESgappException &e) {
-        return e.code();
-    }
-    return -1;
 }
 
 } // namespace
@@ -54,7 +45,7 @@ private Q_SLOTS:
         TFakeLink link(level);
         link.Open(false);
         link.queue(signReply(level, reply));
-        QCOMPARE(errorCode([&] { link.WaitCommandReply('3'); }), error);
+        QCOMPARE(errorCodeOf([&] { link.WaitCommandReply('3'); }), error);
         if (error < 0)
             QCOMPARE(link.ReadByte(false), uint8_t(1));
     }
@@ -81,7 +72,7 @@ private Q_SLOTS:
         TFakeLink link(1);
         link.SetTimings(shortTimings());
         link.Open(false);
-        QCOMPARE(errorCode([&] { link.WaitCommandReply('3'); }), 4);
+        QCOMPARE(errorCodeOf([&] { link.WaitCommandReply('3'); }), 4);
         QCOMPARE(link.timeouts().size(), 60);
         QCOMPARE(link.written(), controlBytes(0xF1).repeated(61));
         QCOMPARE(link.Timeout(), shortTimings().DefaultTimeout);
@@ -118,7 +109,7 @@ private Q_SLOTS:
         };
         link.Open(false);
         link.queue(line);
-        QCOMPARE(errorCode([&] { link.WaitReady(); }), error);
+        QCOMPARE(errorCodeOf([&] { link.WaitReady(); }), error);
         QCOMPARE(*acksSeen, acks);
         QCOMPARE(link.Timeout(), shortTimings().DefaultTimeout);
     }
@@ -132,7 +123,7 @@ private Q_SLOTS:
         old.protocol = 0;
         old.payload = "/3";
         link.queue(encodePacket(old));
-        QCOMPARE(errorCode([&] { link.ReadByte(false); }), 23);
+        QCOMPARE(errorCodeOf([&] { link.ReadByte(false); }), 23);
         try {
             link.WaitReady();
             QFAIL("a VAV 1.x sign passed the ready handshake");
@@ -176,7 +167,7 @@ private Q_SLOTS:
         link.Open(false);
         link.queue(input);
         QStringList got;
-        const int code = errorCode([&] {
+        const int code = errorCodeOf([&] {
             for (;;)
                 got.append(link.ReadLine());
         });

@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "fakelink.h"
 #include "link/transaction.h"
+#include "support/failure.h"
 #include "wirepackets.h"
 
 #include <QTest>
@@ -60,16 +61,6 @@ struct TRequestSign {
 QByteArray reply(uint32_t id, uint32_t status, const QByteArray &body = {})
 {
     return u32le(id) + u32le(status) + body;
-}
-
-int errorCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const ESgappException &e) {
-        return e.code();
-    }
-    return -1;
 }
 
 } // namespace
@@ -182,7 +173,7 @@ private Q_SLOTS:
         sign.attach(link);
         link.Open(false);
         link.SetNoAck();
-        QCOMPARE(errorCode([&] { ExchangeRequest(link, 'H', "data"); }), error);
+        QCOMPARE(errorCodeOf([&] { ExchangeRequest(link, 'H', "data"); }), error);
         QCOMPARE(sign.seen.size(), sent);
         for (const TRequestSeen &r : sign.seen) {
             QCOMPARE(r.id, sign.seen[0].id);
@@ -204,7 +195,7 @@ private Q_SLOTS:
         };
         link.Open(false);
         link.SetNoAck();
-        QCOMPARE(errorCode([&] { ExchangeRequest(link, 'E', "x"); }), 23);
+        QCOMPARE(errorCodeOf([&] { ExchangeRequest(link, 'E', "x"); }), 23);
         QCOMPARE(packetsIn(link.written(), 3).size(), 1);
     }
 };

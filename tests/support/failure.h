@@ -17,4 +17,16 @@ template <typename Action> QString failureOf(Action &&action)
     return {};
 }
 
+// The code of the ESgappException that action raises, or -1 when it raises none.
+template <typename Action>
+int errorCodeOf(Action &&action)
+{
+    try {
+        action();
+    } catch (const ESgappException &e) {
+        return e.code();
+    }
+    return -1;
+}
+
 } // namespace sg::test
