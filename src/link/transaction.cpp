@@ -41,7 +41,7 @@ TTransactionCounter &ProgramTransactionIds()
 }
 
 uint32_t ExchangeRequest(TCommunication &link, uint8_t code, QByteArrayView body,
-                         const TReplyReader &readReplyBody, TTransactionCounter &ids)
+                         const TReplyBodyReader &readReplyBody, TTransactionCounter &ids)
 {
     const uint32_t id = uint32_t(ids.NextTransactionId());
     const uint8_t idBytes[4] = {uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16),

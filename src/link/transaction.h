@@ -27,7 +27,7 @@ private:
 TTransactionCounter &ProgramTransactionIds();
 
 // Reads the body of a reply whose status is 0, through the link.
-using TReplyReader = std::function<void(TCommunication &)>;
+using TReplyBodyReader = std::function<void(TCommunication &)>;
 
 // One request of the VAV 3.x request exchange: the request code, a new transaction id and
 // the body go out, and are sent again until a reply with that id comes. A reply carrying an
@@ -35,7 +35,7 @@ using TReplyReader = std::function<void(TCommunication &)>;
 // status; readReplyBody has read the rest of the reply when the status is 0. The caller has
 // called SetNoAck before the first request of a series.
 uint32_t ExchangeRequest(TCommunication &link, uint8_t code, QByteArrayView body,
-                         const TReplyReader &readReplyBody = {},
+                         const TReplyBodyReader &readReplyBody = {},
                          TTransactionCounter &ids = ProgramTransactionIds());
 
 } // namespace sg

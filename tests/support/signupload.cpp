@@ -29,7 +29,7 @@ uint32_t readU32(TCommunication &link)
 }
 
 void request(TCommunication &link, uint8_t code, const QByteArray &body, const char *failure,
-             const TReplyReader &readReply = {})
+             const TReplyBodyReader &readReply = {})
 {
     if (ExchangeRequest(link, code, body, readReply) != 0)
         throw Exception(QString::fromLatin1(failure));
