@@ -15,6 +15,11 @@ QString UnusableNameMessage(const QString &name)
     return QStringLiteral("File name \"%1\" cannot be used on the sign.").arg(name);
 }
 
+QString LocalNameMessage(const QString &name)
+{
+    return QStringLiteral("File name \"%1\" cannot be used on this computer.").arg(name);
+}
+
 bool HasControlCharacter(const QString &name)
 {
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; });
@@ -61,9 +66,15 @@ QString LocalFileName(const QString &signName)
     const qsizetype cut = std::max(signName.lastIndexOf(u'/'), signName.lastIndexOf(u'\\'));
     const QString plain = signName.mid(cut + 1);
     if (plain.isEmpty() || plain == u"." || plain == u"..")
-        throw Exception(
-            QStringLiteral("File name \"%1\" cannot be used on this computer.").arg(signName));
+        throw Exception(LocalNameMessage(signName));
     return plain;
+}
+
+void CheckDownloadName(const QString &name)
+{
+    CheckSignFileName(name);
+    if (LocalFileName(name) != name)
+        throw Exception(LocalNameMessage(name));
 }
 
 QString LocalFilePath(const QString &folder, const QString &signName)

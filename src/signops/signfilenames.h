@@ -29,6 +29,10 @@ QByteArray EncodeSignName(const QString &name);
 // command texts of "$CMD$" or address a command channel.
 void CheckSignFileName(const QString &name);
 
+// A name to fetch into a local folder: CheckSignFileName, and a plain file name here too
+// (no "/" or "\", not "." or ".."), so that it cannot lead out of the folder.
+void CheckDownloadName(const QString &name);
+
 // A name that came from the sign, reduced to a plain file name for this computer: whatever
 // follows its last "/" or "\". Raises sg::Exception when nothing usable is left ("", ".", "..").
 QString LocalFileName(const QString &signName);
