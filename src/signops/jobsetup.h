@@ -1,0 +1,30 @@
+#pragma once
+
+#include "signops/commsettings.h"
+#include "signops/commsign.h"
+#include "signops/installthread.h"
+
+#include <functional>
+
+namespace sg {
+
+class TRestartSignJob;
+
+// What the windows hand to every management job they start, read on the user-interface
+// thread when the job is made: the saved settings, the signs of the target group and the
+// way to make a link.
+struct TJobSetup {
+    std::function<TCommSettings()> Settings;
+    // The signs of the settings' target group; none for the settings' own sign.
+    std::function<TCommSignList(const TCommSettings &)> TargetSigns;
+    TLinkFactory CreateLink;
+
+    void Prepare(TInstallThread &job) const;
+    void Prepare(TRestartSignJob &job) const;
+
+    // The settings from the settings store and the target group from the address book's
+    // file; the link from createLink.
+    static TJobSetup Standard(TLinkFactory createLink);
+};
+
+} // namespace sg
