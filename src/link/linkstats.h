@@ -10,6 +10,9 @@ namespace sg {
 struct TLinkStatistics {
     std::atomic<int32_t> ReceivedPacketCount{0};
     std::atomic<int32_t> ReceiveErrorCount{0};
+    // The sign's own frame counters (sent, received), reported when an upload was last closed.
+    std::atomic<uint32_t> SignFramesSent{0};
+    std::atomic<uint32_t> SignFramesReceived{0};
 };
 
 TLinkStatistics &LinkStatistics();

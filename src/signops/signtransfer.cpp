@@ -2,8 +2,8 @@
 
 #include "base/errors.h"
 #include "link/communication.h"
+#include "link/linkstats.h"
 #include "link/transaction.h"
-#include "signops/closecounters.h"
 #include "signops/commandchannel.h"
 #include "signops/filerequests.h"
 #include "signops/jobkinds.h"
@@ -119,8 +119,8 @@ void TSignTransfer::UploadByRequests(const TSGFile &file)
     }
     Request(m_link, CloseRequest(handle), [](TReplyReader &in) {
         if (const auto counters = ReadCloseReply(in, true)) {
-            FileCloseCounters().Sent = counters->Sent;
-            FileCloseCounters().Received = counters->Received;
+            LinkStatistics().SignFramesSent = counters->Sent;
+            LinkStatistics().SignFramesReceived = counters->Received;
         }
     });
 }

@@ -2,6 +2,7 @@
 // protocol level, downloads that fail, hostile names, target groups, the modem call and the
 // closing command of each kind.
 #include "base/bytewriter.h"
+#include "link/linkstats.h"
 #include "link/modemstate.h"
 #include "shell/directjobhost.h"
 #include "shell/errorlist.h"
@@ -129,6 +130,9 @@ private Q_SLOTS:
         QCOMPARE(sign.StoredNames(), (QStringList{"Report.txt", "zero.bin"}));
         QCOMPARE(sign.StoredFile("Report.txt"), report);
         QCOMPARE(sign.StoredFile("zero.bin"), QByteArray(""));
+        // The About box's counters come from the sign's answer to the close of an upload.
+        if (level == 3)
+            QVERIFY(LinkStatistics().SignFramesReceived > 0);
 
         auto list = sign.Job(jkListFiles);
         TSGFileList listed;
