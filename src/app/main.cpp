@@ -14,10 +14,13 @@
 #include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
 #include "signops/dialjob.h"
+#include "signops/jobsetup.h"
 #include "signops/modemcontroller.h"
 #include "signops/ui/addressform.h"
+#include "signops/ui/filemanform.h"
 #include "signops/ui/setupcommdlg.h"
 #include "signops/ui/setupgprsdlg.h"
+#include "signops/ui/signmenu.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -83,7 +86,7 @@ int main(int argc, char *argv[])
         server.listen(sg::instanceSocketPath(folder, sg::ownHandle()));
 
     // The long-lived windows, in the order the program has always made them; the sign
-    // specification, colour editor, symbol, file manager and schedule preview windows join
+    // specification, colour editor, symbol and schedule preview windows join
     // this sequence where they are built.
     sg::TSettingsStore &store = sg::TSettingsStore::instance();
     sg::TMainForm mainForm(store, config);
@@ -99,6 +102,9 @@ int main(int argc, char *argv[])
             mainForm.refreshCommMenu();
     });
     setupComm.setModemDialer(&modemDialer);
+    const sg::TJobSetup jobSetup = sg::TJobSetup::Standard(addressForm.Book());
+    sg::TFilemanForm fileManager(progressForm, jobSetup, &mainForm);
+    sg::ConnectSignMenu(mainForm, progressForm, jobSetup, fileManager);
 
     if (!commandLine.file.isEmpty()) {
         mainForm.closeAllDocuments();

@@ -8,6 +8,7 @@
 #include "shell/jobhost.h"
 #include "signops/addressbook.h"
 #include "signops/closingcommand.h"
+#include "signops/createlink.h"
 #include "signops/jobkinds.h"
 #include "signops/signcommands.h"
 #include "signops/signfilenames.h"
@@ -79,14 +80,14 @@ TCommSignList JobTargetSigns(const TCommSettings &settings, const TAddressBook &
     return group.isEmpty() ? TCommSignList{} : book.GetSigns(group);
 }
 
-TInstallThread::TInstallThread(uint32_t kind) : TJob(int(kind)) {}
+TLinkFactory ProgramLinkFactory()
+{
+    return [](const TLinkTarget &target) { return sg::CreateLink(target); };
+}
+
+TInstallThread::TInstallThread(uint32_t kind) : TLinkJob(int(kind)) {}
 
 TInstallThread::~TInstallThread() = default;
-
-void TInstallThread::cancelHook()
-{
-    m_active.Abort();
-}
 
 void TInstallThread::ShowStatus(const QString &text)
 {
@@ -97,34 +98,36 @@ void TInstallThread::ShowStatus(const QString &text)
 void TInstallThread::execute()
 {
     ErrorList().clear();
+    TLease lease = acquireLink();
     if (!TargetSigns.isEmpty()) {
-        RunWithSign(TargetSigns.first());
+        RunWithSign(lease, TargetSigns.first());
         return;
     }
     setSignCaption(sg::SignCaption(Settings.SignAddress));
     showProgress();
-    RunOperation(nullptr, nullptr);
+    RunOperation(lease, nullptr);
     host().closeProgress();
 }
 
 // A failure is kept in the error list, and the progress window stays up to show it.
-void TInstallThread::RunWithSign(const TCommSign &sign)
+void TInstallThread::RunWithSign(TLease &lease, const TCommSign &sign)
 {
     setSignCaption(sg::SignCaption(sign));
     showProgress();
     try {
-        std::unique_ptr<TCommunication> modem;
+        if (ModemConnected())
+            HangUp(lease);
         if (sign.IsModem())
-            modem = DialModem(sign);
+            DialModem(lease, sign);
         try {
-            RunOperation(&sign, modem.get());
+            RunOperation(lease, &sign);
         } catch (...) {
-            if (modem)
-                HangUp(*modem);
+            if (ModemConnected())
+                HangUp(lease);
             throw;
         }
-        if (modem)
-            HangUp(*modem);
+        if (ModemConnected())
+            HangUp(lease);
     } catch (const EUserBreak &) {
         if (isCancelled())
             throw;
@@ -142,63 +145,50 @@ void TInstallThread::RunWithSign(const TCommSign &sign)
     host().releaseJob();
 }
 
-std::unique_ptr<TCommunication> TInstallThread::DialModem(const TCommSign &sign)
+// Each phase of the call runs once; a call that does not connect lets the operation go on
+// over a fresh link of the entry.
+void TInstallThread::DialModem(TLease &lease, const TCommSign &sign)
 {
     const TLinkTarget target = LinkTargetFor(sign);
-    std::unique_ptr<TCommunication> link = CreateLink(target);
+    TCommunication &link = lease.Set(CreateLink(target));
+    checkCancelled();
     setState(StateStatus);
-    bool connected = false;
-    {
-        TActiveLinkScope active(m_active, *link, isCancelled());
-        connected =
-            TModemDialogue(*link, target.Port, TModemDriver::Job, [this](const QString &text) {
-                ShowStatus(text);
-            }).Dial(sign.Parameter3);
-    }
-    if (!connected)
-        return nullptr;
-    link->SetAddress(target.Address);
-    return link;
+    if (TModemDialogue(link, target.Port, TModemDriver::Job, [this](const QString &text) {
+            ShowStatus(text);
+        }).Dial(sign.Parameter3))
+        link.SetAddress(target.Address);
 }
 
-void TInstallThread::HangUp(TCommunication &link)
+void TInstallThread::HangUp(TLease &lease)
 {
-    TActiveLinkScope active(m_active, link, isCancelled());
-    try {
-        HangUpModem(link, [this](const QString &text) { ShowStatus(text); });
-    } catch (const Exception &) {
-        // The call ends with the job however the modem answers; a cancel is already known.
+    if (TCommunication *link = lease.Link()) {
+        try {
+            HangUpModem(*link, [this](const QString &text) { ShowStatus(text); });
+        } catch (const Exception &) {
+            // The call ends with the job however the modem answers; a cancel is already known.
+        }
     }
+    ClearModemConnected();
+    lease.Take().reset();
 }
 
-void TInstallThread::RunOperation(const TCommSign *sign, TCommunication *modemLink)
+void TInstallThread::RunOperation(TLease &lease, const TCommSign *sign)
 {
     RenameResult = -1;
     CheckInputs();
-    std::unique_ptr<TCommunication> own;
-    TCommunication *link = modemLink;
-    if (!link) {
-        own = CreateLink(sign ? LinkTargetFor(*sign) : LinkTargetFor(Settings));
-        link = own.get();
-    }
-    TActiveLinkScope active(m_active, *link, isCancelled());
-
+    TCommunication *link = ModemConnected() ? lease.Link() : nullptr;
+    if (!link)
+        link = &lease.Set(CreateLink(sign ? LinkTargetFor(*sign) : LinkTargetFor(Settings)));
     setState(StateConnecting);
     setStatusText(ConnectingStatus());
     setProgress(0, 100);
     showProgress();
-    link->Open(true);
-    // Opening clears the link's abort; a cancel that came meanwhile still counts.
-    if (link->AbortRequested())
-        throw EUserBreak();
-    checkCancelled();
+    openLink(*link, true);
     HalfDuplex = DecideHalfDuplex(link->Protocol(), sign, Settings.HalfDuplex);
     setState(StateProgress);
     RunKind(*link);
     if (const auto closing = ClosingByte(uint32_t(Kind()), link->Protocol(), false))
         SendClosingCommand(*link, *closing);
-    if (own)
-        own->Close();
 }
 
 // Everything that can be refused is refused before a link is made.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/job.h"
-#include "signops/activelink.h"
+#include "link/currentlink.h"
+#include "shell/linkjob.h"
 #include "signops/commsettings.h"
 #include "signops/commsign.h"
 #include "signops/linktarget.h"
@@ -23,13 +23,15 @@ class TSignTransfer;
 
 // Makes the (unopened) link for a target.
 using TLinkFactory = std::function<std::unique_ptr<TCommunication>(const TLinkTarget &)>;
+// CreateLink with the program's timings.
+TLinkFactory ProgramLinkFactory();
 
 // The sign-management job: one operation (Kind, see TJobKind) against one sign, the first
-// of the target group or else the sign of the saved settings. It opens the link, runs the
-// operation, ends the exchange with the kind's closing byte and reports through its host.
-// The creator fills the inputs on the user-interface thread before the job runs and reads
-// the results after it has ended.
-class TInstallThread : public TJob {
+// of the target group or else the sign of the saved settings. It holds the program's current
+// link, opens it, runs the operation, ends the exchange with the kind's closing byte and
+// reports through its host. The creator fills the inputs on the user-interface thread before
+// the job runs and reads the results after it has ended.
+class TInstallThread : public TLinkJob {
 public:
     explicit TInstallThread(uint32_t kind);
     ~TInstallThread() override;
@@ -38,7 +40,7 @@ public:
     TCommSettings Settings;
     // The signs of the target group; empty: the sign of Settings.
     TCommSignList TargetSigns;
-    TLinkFactory CreateLink;
+    TLinkFactory CreateLink = ProgramLinkFactory();
     // Upload: local paths. Download and remove: sign names.
     QStringList FileNames;
     QString TargetFolder;
@@ -60,19 +62,18 @@ public:
 
 protected:
     void execute() override;
-    void cancelHook() override;
 
 private:
-    void RunWithSign(const TCommSign &sign);
-    void RunOperation(const TCommSign *sign, TCommunication *modemLink);
+    using TLease = TCurrentLink::TLease;
+
+    void RunWithSign(TLease &lease, const TCommSign &sign);
+    void RunOperation(TLease &lease, const TCommSign *sign);
     void CheckInputs() const;
     void RunKind(TCommunication &link);
     void ListFiles(TSignTransfer &transfer);
-    std::unique_ptr<TCommunication> DialModem(const TCommSign &sign);
-    void HangUp(TCommunication &link);
+    void DialModem(TLease &lease, const TCommSign &sign);
+    void HangUp(TLease &lease);
     void ShowStatus(const QString &text);
-
-    TActiveLink m_active;
 };
 
 // The signs a job of these settings goes to: those of the stored target group when the

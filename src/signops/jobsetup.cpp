@@ -1,7 +1,6 @@
 #include "signops/jobsetup.h"
 
 #include "signops/addressbook.h"
-#include "signops/addressbookfile.h"
 #include "signops/restartsignjob.h"
 
 namespace sg {
@@ -19,16 +18,13 @@ void TJobSetup::Prepare(TRestartSignJob &job) const
     job.CreateLink = CreateLink;
 }
 
-TJobSetup TJobSetup::Standard(TLinkFactory createLink)
+TJobSetup TJobSetup::Standard(const TAddressBook &book)
 {
     TJobSetup setup;
     setup.Settings = [] { return TCommSettings::Load(); };
-    setup.TargetSigns = [](const TCommSettings &settings) {
-        TAddressBook book;
-        book.SetRows(TAddressBookFile().Load());
+    setup.TargetSigns = [&book](const TCommSettings &settings) {
         return JobTargetSigns(settings, book);
     };
-    setup.CreateLink = std::move(createLink);
     return setup;
 }
 

@@ -8,6 +8,7 @@
 
 namespace sg {
 
+class TAddressBook;
 class TRestartSignJob;
 
 // What the windows hand to every management job they start, read on the user-interface
@@ -17,14 +18,14 @@ struct TJobSetup {
     std::function<TCommSettings()> Settings;
     // The signs of the settings' target group; none for the settings' own sign.
     std::function<TCommSignList(const TCommSettings &)> TargetSigns;
-    TLinkFactory CreateLink;
+    TLinkFactory CreateLink = ProgramLinkFactory();
 
     void Prepare(TInstallThread &job) const;
     void Prepare(TRestartSignJob &job) const;
 
-    // The settings from the settings store and the target group from the address book's
-    // file; the link from createLink.
-    static TJobSetup Standard(TLinkFactory createLink);
+    // The settings from the settings store, the target group from book (which must outlive
+    // the setup).
+    static TJobSetup Standard(const TAddressBook &book);
 };
 
 } // namespace sg

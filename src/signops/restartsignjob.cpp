@@ -2,16 +2,12 @@
 
 #include "base/errors.h"
 #include "link/communication.h"
+#include "link/modemstate.h"
 #include "signops/jobkinds.h"
 
 namespace sg {
 
-TRestartSignJob::TRestartSignJob() : TJob(jkRestart) {}
-
-void TRestartSignJob::cancelHook()
-{
-    m_active.Abort();
-}
+TRestartSignJob::TRestartSignJob() : TLinkJob(jkRestart) {}
 
 void TRestartSignJob::execute()
 {
@@ -30,17 +26,16 @@ void TRestartSignJob::execute()
 
 void TRestartSignJob::Restart()
 {
-    std::unique_ptr<TCommunication> link = CreateLink(LinkTargetFor(Settings));
-    TActiveLinkScope active(m_active, *link, isCancelled());
-    link->Open(true);
-    if (link->AbortRequested())
-        throw EUserBreak();
+    TCurrentLink::TLease lease = acquireLink();
+    TCommunication *link = ModemConnected() ? lease.Link() : nullptr;
+    if (!link)
+        link = &lease.Set(CreateLink(LinkTargetFor(Settings)));
+    openLink(*link, true);
     link->ResetSession();
     if (link->Protocol() >= 3)
         link->SetNoAck();
     link->WriteByte(kRestartProgram);
     link->FlushPacket();
-    link->Close();
 }
 
 } // namespace sg

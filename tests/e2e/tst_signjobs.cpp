@@ -2,11 +2,13 @@
 // protocol level, downloads that fail, hostile names, target groups, the modem call and the
 // closing command of each kind.
 #include "base/bytewriter.h"
+#include "link/currentlink.h"
 #include "link/linkstats.h"
 #include "link/modemstate.h"
 #include "shell/directjobhost.h"
 #include "shell/errorlist.h"
 #include "signops/commandchannel.h"
+#include "signops/dialjob.h"
 #include "signops/jobkinds.h"
 #include "signops/signdirectory.h"
 #include "support/simsign.h"
@@ -190,6 +192,7 @@ private Q_SLOTS:
         remove->FileNames = QStringList{"renamed.txt", "zero.bin"};
         QCOMPARE(run(*remove), TJob::EOutcome::Done);
         QCOMPARE(sign.StoredNames(), QStringList());
+        QVERIFY(!CurrentLink().Exists());
     }
 
     // Writes of 512, 512 and 276 bytes at offsets 0, 512 and 1024, as the sign saw them.
@@ -371,6 +374,39 @@ private Q_SLOTS:
         QCOMPARE(lines.filter("rx modem line \"ATD555 0100\"").size(), 1);
         QCOMPARE(lines.filter("rx modem line \"ATH\"").size(), 1);
         QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 5);
+    }
+
+    // A call that the dialler made carries a job of the saved settings and stays up after it;
+    // a job for a modem sign of a target group puts that call down first and makes its own.
+    void connectedCallIsReusedOrHungUp()
+    {
+        ClearModemConnected();
+        TSimSign sign;
+        QVERIFY2(sign.start(3, {"--modem", "--guard-ms", "50"}), qPrintable(sign.errorText()));
+        TCommSettings settings = sign.Settings();
+        settings.Phone = "555 0100";
+        TDialJob dial(TDialJob::EMode::Dial, settings, {}, TSimSign::FastTimings());
+        QCOMPARE(run(dial), TJob::EOutcome::Done);
+        QVERIFY(ModemConnected());
+
+        auto overCall = sign.Job(jkListFiles);
+        QCOMPARE(run(*overCall), TJob::EOutcome::Done);
+        QVERIFY(ModemConnected() && CurrentLink().Exists());
+        QCOMPARE(sign.Transcript().filter("rx modem line \"ATD555 0100\"").size(), 1);
+        QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 5);
+
+        auto ownCall = sign.Job(jkListFiles);
+        ownCall->TargetSigns = {TCommSign{"1", "Far", "Field", "Remote", "MODEM", sign.device(),
+                                          QString::number(TSimSign::kFastLine), "555 0199"}};
+        QCOMPARE(run(*ownCall), TJob::EOutcome::Done);
+        QVERIFY2(ErrorList().isEmpty(), qPrintable(ErrorList().lines().join('\n')));
+        QVERIFY(!ModemConnected() && !CurrentLink().Exists());
+        const QStringList lines = sign.Transcript();
+        QCOMPARE(lines.filter("rx modem line \"ATH\"").size(), 2);
+        QCOMPARE(lines.filter("rx modem line \"ATD555 0199\"").size(), 1);
+        QVERIFY(lines.indexOf(QRegularExpression(".*ATD555 0199.*")) >
+                lines.indexOf(QRegularExpression(".*\"ATH\".*")));
+        QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 10);
     }
 
     // The closing byte of each kind at each level, as the sign received it: at level 3 the
