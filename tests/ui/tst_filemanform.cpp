@@ -1,7 +1,13 @@
 // The Sign File Manager against the virtual sign: what each button does to the sign's store
 // and the messages it shows.
+#include "platform/configini.h"
+#include "platform/settingsstore.h"
+#include "shell/directjobhost.h"
+#include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
+#include "signops/jobkinds.h"
 #include "signops/ui/filemanform.h"
+#include "signops/ui/signmenu.h"
 #include "support/simsign.h"
 
 #include <QFile>
@@ -10,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace sg;
 using namespace sg::test;
@@ -46,6 +53,7 @@ struct TFixture {
     TSimSign sign;
     QTemporaryDir local;
     TProgressForm progress;
+    TJobSetup setup;
     std::unique_ptr<TFilemanForm> form;
     TTestDialogs *dialogs = nullptr;
 
@@ -53,7 +61,6 @@ struct TFixture {
     {
         if (!sign.start(level))
             return false;
-        TJobSetup setup;
         const TCommSettings settings = sign.Settings();
         setup.Settings = [settings] { return settings; };
         setup.CreateLink = sign.LinkFactory();
@@ -237,6 +244,45 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->messages, expected);
         if (!message.isEmpty() || newName == "report.txt")
             QCOMPARE(f.sign.Transcript().mid(before).filter("rx packet").size(), 0);
+    }
+
+    // The main window's sign menu runs its jobs on the sign and opens the window refreshed.
+    void signMenuRunsTheJobs()
+    {
+        TFixture f;
+        QVERIFY2(f.start(3), qPrintable(f.sign.errorText()));
+        f.addTwoFiles();
+        QTemporaryDir dir;
+        TSettingsStore store(dir.filePath("settings.ini"));
+        TMainForm main(store, TConfigIni({dir.filePath("config.ini")}));
+        ConnectSignMenu(main, f.progress, f.setup, *f.form);
+
+        main.commandAction(TMainForm::ECommand::PowerOff)->trigger();
+        QTRY_COMPARE(f.sign.Transcript().filter("display off").size(), 1);
+        main.commandAction(TMainForm::ECommand::PowerOn)->trigger();
+        QTRY_COMPARE(f.sign.Transcript().filter("display on").size(), 1);
+        main.commandAction(TMainForm::ECommand::Restart)->trigger();
+        QTRY_COMPARE(f.sign.Transcript().filter("sign restarted (^restart)").size(), 1);
+
+        // A file the window has not seen yet: opening it refreshes the list.
+        auto upload = f.sign.Job(jkUploadFiles);
+        upload->FileNames = QStringList{f.writeLocal("third.txt", "3")};
+        TDirectJobHost host;
+        upload->run(host);
+        QCOMPARE(upload->Outcome(), TJob::EOutcome::Done);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&f] {
+            if (f.form->isVisible() && !f.progress.isVisible())
+                f.form->reject();
+        });
+        closer.start(10);
+        main.commandAction(TMainForm::ECommand::FileManager)->trigger();
+        closer.stop();
+        QCOMPARE(f.names(), (QStringList{"report.txt", "third.txt", "zero.bin"}));
+
+        main.commandAction(TMainForm::ECommand::ClearMemory)->trigger();
+        QTRY_COMPARE(f.sign.Transcript().filter("memory cleared (^clear)").size(), 1);
+        QCOMPARE(f.sign.StoredNames(), QStringList());
     }
 
     void restart_data()
