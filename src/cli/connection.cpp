@@ -31,7 +31,7 @@ QString PortOption(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(u'/'))
         return trimmed;
-    static const QRegularExpression comPort(QStringLiteral("^(?:COM)?0*[1-9][0-9]{0,2}$"),
+    static const QRegularExpression comPort(QStringLiteral("^(?:COM)?[1-9][0-9]{0,2}$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!comPort.match(trimmed).hasMatch())
         throw UsageError(QStringLiteral("The COM port \"%1\" cannot be used.").arg(text));

@@ -74,7 +74,7 @@ void TProgressBar::Show(const TJob &job)
 
 void TProgressBar::Show(const QString &status, std::optional<int> percent)
 {
-    if (!m_enabled)
+    if (!m_enabled || (status.isEmpty() && !percent))
         return;
     QMutexLocker lock(&m_mutex);
     m_status = status;

@@ -3,6 +3,7 @@
 #include "cli/clierror.h"
 #include "cli/commandtable.h"
 #include "cli/jobrunner.h"
+#include "cli/printabletext.h"
 #include "cli/progressbar.h"
 #include "shell/errorlist.h"
 #include "shell/quitsignals.h"
@@ -17,9 +18,11 @@
 namespace sg {
 namespace {
 
-void PrintError(const QString &line)
+// One line, whatever the message holds: a sign's text is shown, never obeyed.
+void PrintError(const QString &message)
 {
-    std::fprintf(stderr, "sgctl: %s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "sgctl: %s\n",
+                 PrintableText(message.simplified()).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

@@ -125,6 +125,8 @@ private Q_SLOTS:
                            << "";
         QTest::newRow("COM0") << QStringList{"--port", "COM0"} << ""
                               << "The COM port \"COM0\" cannot be used.";
+        QTest::newRow("COM0012") << QStringList{"--port", "COM0012"} << ""
+                                 << "The COM port \"COM0012\" cannot be used.";
         QTest::newRow("COMX") << QStringList{"--port", "COMX"} << ""
                               << "The COM port \"COMX\" cannot be used.";
         QTest::newRow("baud 0") << QStringList{"--baud", "0"} << ""
