@@ -23,19 +23,38 @@ QString Usage(const TCliCommand &command)
     return usage;
 }
 
-const QString kConnectionHelp = QStringLiteral(
-    "Connection (default: the communication settings saved by sgcenter's Setup Comm, and its\n"
-    "target group when one is set and the address book has it):\n"
-    "  --port DEVICE        serial port: a device path such as /dev/ttyUSB0, or COMn\n"
-    "                       (COM1 is /dev/ttyS0)\n"
-    "  --baud N             line speed, 1 to 4000000 (saved default 9600)\n"
-    "  --address N          sign address, 0 to 255; 0 reaches every sign on the line and\n"
-    "                       none answers\n"
-    "  --group N            sign group, 0 to 255\n"
-    "  --protocol 0|1|3     protocol level: 0 VAV 1.x, 1 VAV 2.x, 3 VAV 3.x\n"
-    "  --target-group NAME  the signs of this address-book group\n"
-    "Options given replace the saved values one by one; --port, --baud, --address or\n"
-    "--group leave out a saved target group and cannot be combined with --target-group.\n");
+const QString kConnectionHelp =
+    QStringLiteral("Connection (default: the communication settings saved by sgcenter's Setup\n"
+                   "Comm, and its target group when one is set and the address book has it):\n"
+                   "  --port DEVICE        serial port: a device path such as /dev/ttyUSB0, or\n"
+                   "                       COMn (/dev/ttyS(n-1) unless settings' [Ports] map it)\n"
+                   "  --baud N             line speed, 1 to 4000000 (saved default 9600)\n"
+                   "  --address N          sign address, 0 to 255; 0 reaches every sign on the\n"
+                   "                       line, and none of them answers\n"
+                   "  --group N            sign group, 0 to 255\n"
+                   "  --protocol 0|1|3     protocol level: 0 VAV 1.x, 1 VAV 2.x, 3 VAV 3.x\n"
+                   "  --target-group NAME  the signs of this address-book group\n"
+                   "Options given replace the saved values one by one. --port, --baud, --address\n"
+                   "and --group leave out a saved target group; they cannot be combined with\n"
+                   "--target-group.\n");
+
+// Each paragraph broken between words into lines of at most width characters.
+QString Wrapped(const QString &text, int width)
+{
+    QString out;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                out += line + u'\n';
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        out += line + u'\n';
+    }
+    return out;
+}
 
 } // namespace
 
@@ -90,9 +109,9 @@ QString ProgramHelp()
     QString help = QStringLiteral(
         "Usage: sgctl [CONNECTION OPTIONS] COMMAND [ARGUMENTS]\n"
         "\n"
-        "Runs the sign jobs of sgcenter from the command line: for scripts, cron and checking\n"
-        "a sign without a desktop. It reaches the sign the way sgcenter does, through the same\n"
-        "saved settings and address book unless told otherwise.\n"
+        "Runs the sign jobs of sgcenter from the command line: for scripts, cron and\n"
+        "checking a sign without a desktop. It reaches the sign the way sgcenter does,\n"
+        "through the same saved settings and address book unless told otherwise.\n"
         "\n"
         "Commands:\n");
     for (const TCliCommand &command : CliCommands()) {
@@ -110,8 +129,8 @@ QString ProgramHelp()
         "message. While a job runs, a progress bar is drawn on stderr when stderr is a\n"
         "terminal; otherwise nothing but the error lines is written there.\n"
         "\n"
-        "Ctrl+C (SIGINT or SIGTERM) aborts the link at once, prints \"User break.\" and exits\n"
-        "with 130; a file being fetched is not left half-written.\n"
+        "Ctrl+C (SIGINT or SIGTERM) aborts the link at once, prints \"User break.\"\n"
+        "and exits with 130; a file being fetched is not left half-written.\n"
         "\n"
         "Exit status:\n"
         "  0    done\n"
@@ -128,8 +147,9 @@ QString ProgramHelp()
 
 QString CommandHelp(const TCliCommand &command)
 {
-    QString help = QStringLiteral("Usage: %1\n\n%2 (%3).\n\n%4\n")
-                       .arg(Usage(command), command.Name, command.Summary, command.Details);
+    const QString help =
+        QStringLiteral("Usage: %1\n\n%2 (%3).\n\n%4")
+            .arg(Usage(command), command.Name, command.Summary, Wrapped(command.Details, 79));
     return help + u'\n' + kConnectionHelp;
 }
 
