@@ -5,7 +5,10 @@
 #include "letterexchange.h"
 #include "requester.h"
 #include "signharness.h"
+#include "signprogram.h"
 #include "wire.h"
+
+#include "base/errors.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -445,6 +448,9 @@ private Q_SLOTS:
         QTest::newRow("8192 square in RGB")
             << QByteArray(pageHeader(8192, 8192, 5) + rawDeflate("BTMP")) << schedule
             << "show 0000.emb: bad page file (page picture too large)";
+        QTest::newRow("8192 square in bit planes")
+            << QByteArray(pageHeader(8192, 8192, 0) + rawDeflate("BTMP")) << schedule
+            << "show 0000.emb: bad page file (page picture too large)";
         QTest::newRow("colour type 9") << pageFile(2, 2, 9, QByteArray(12, '\1')) << schedule
                                        << "show 0000.emb: bad page file (unknown colour type)";
         QTest::newRow("header cut short")
@@ -485,6 +491,24 @@ private Q_SLOTS:
         const TBmp bmp = screen(h);
         QCOMPARE(bmp.width, 128);
         QVERIFY(bmp.blackExcept({}));
+    }
+
+    void scheduleWithSequenceNamesItsFilesInOrder()
+    {
+        const auto task = [](uint32_t type, uint32_t count) {
+            return le32(type) + le32(count) + QByteArray(60, '\0');
+        };
+        const auto frame = [](QByteArrayView name) { return name12(name) + QByteArray(44, '\0'); };
+        const QByteArray schedule = QByteArray("\x8b"
+                                               "RDF\r\n\x1a\n",
+                                               8) +
+                                    le32(16) + le32(1) + le32(2) + le32(68) + le32(56) +
+                                    task(0, 1) + frame("0001.png") + task(64, 2) + task(32, 2) +
+                                    frame("00020000.emb") + frame("") + task(8, 1) +
+                                    frame("0003.gif");
+        QCOMPARE(sg::sim::programFiles(schedule),
+                 QByteArrayList({"0001.png", "00020000.emb", "0003.gif"}));
+        QVERIFY_THROWS_EXCEPTION(sg::Exception, sg::sim::programFiles(schedule.chopped(1)));
     }
 
     void storedProgramIsShownAtPowerUp()

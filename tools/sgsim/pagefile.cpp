@@ -16,7 +16,8 @@ const QByteArray kMagic("\x8b"
 constexpr uint32_t kVersion = 0x01330000;
 constexpr uint32_t kMaxColourType = 8;
 constexpr qsizetype kPictureHeadSize = 12; // "BTMP", u32 0, u16 width, u16 height
-// Far more than the largest sign shows; a page asking for more is refused before inflating.
+// The decoded picture (three bytes a pixel) of far more than the largest sign shows; a page
+// asking for more is refused before anything is inflated or allocated.
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 
 [[noreturn]] void bad(const char *why)
@@ -94,9 +95,9 @@ TScreenPicture decodePageFile(QByteArrayView file)
         bad("page size out of range");
     if (colourType > kMaxColourType)
         bad("unknown colour type");
-    const qsizetype bitsSize = pictureBytes(colourType, width, height);
-    if (bitsSize > kMaxPictureBytes)
+    if (3 * qsizetype(width) * height > kMaxPictureBytes)
         bad("page picture too large");
+    const qsizetype bitsSize = pictureBytes(colourType, width, height);
 
     const QByteArray body = inflatePrefix(file.sliced(header.pos()), kPictureHeadSize + bitsSize);
     if (body.size() < kPictureHeadSize + bitsSize)
