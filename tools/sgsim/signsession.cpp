@@ -83,7 +83,6 @@ void TSignSession::restartProgram(const QString &why, TSimTime at)
 {
     note(at, QStringLiteral("   sign restarted (%1)").arg(why));
     forgetWork();
-    m_now = at;
     m_device.startProgram();
 }
 
