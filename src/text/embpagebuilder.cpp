@@ -58,7 +58,9 @@ TEmbPage BuildEmbPage(TSGEdit &edit, int page)
     TEmbPage out;
     out.Picture = layout.SignPageImage(page);
     out.Background = settings.BkgndColor;
-    out.HasBackgroundPicture = !edit.Objects.Background.Bytes.isEmpty();
+    QImage background;
+    out.HasBackgroundPicture =
+        !edit.Objects.Background.Bytes.isEmpty() && edit.Objects.Background.LoadInto(background);
 
     const std::vector<TSGPageInfo> &pages = layout.TextInfo().Pages;
     if (page < 0 || page >= int(pages.size()))
