@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(target.Look(), QStringLiteral("{0,2}x{0,1}bc{0,2}!z"));
     }
 
-    void pasteTakesObjectsButNotTheBackground()
+    void onlyOpeningTakesTheBackground()
     {
         TEditDoc source;
         source.edit.InsertCounter(TSGDecounter());
@@ -237,6 +237,13 @@ private Q_SLOTS:
         QCOMPARE(target.edit.Objects.Counters.Count(), 1); // shared, not copied twice
         QCOMPARE(target.Codes().count(u'@'), 2);
         QCOMPARE(target.edit.Objects.Background.Bytes, QByteArray("BM-own"));
+
+        // Opening takes it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("counter.sgt"));
+        source.edit.SaveToFile(path);
+        target.edit.LoadFromFile(path);
+        QCOMPARE(target.edit.Objects.Background.Bytes, QByteArray("BM-theirs"));
     }
 
     void pasteWithPageUndoneTogether()
