@@ -3,6 +3,7 @@
 #include "base/version.h"
 #include "cli/clierror.h"
 #include "cli/managementcommands.h"
+#include "cli/rendercommand.h"
 #include "platform/settingsstore.h"
 #include "signops/addressbookfile.h"
 
@@ -60,7 +61,7 @@ QString Wrapped(const QString &text, int width)
 
 const QList<TCliCommand> &CliCommands()
 {
-    static const QList<TCliCommand> commands = ManagementCommands();
+    static const QList<TCliCommand> commands = ManagementCommands() << RenderCommand();
     return commands;
 }
 
@@ -116,7 +117,9 @@ QString ProgramHelp()
         "Commands:\n");
     for (const TCliCommand &command : CliCommands()) {
         const QString left = (command.Name + u' ' + command.Arguments).trimmed();
-        help += QStringLiteral("  %1 %2\n").arg(left, -22).arg(command.Summary);
+        // A long synopsis stands on a line of its own.
+        const QString gap = left.size() < 23 ? QString() : QStringLiteral("\n") + QString(24, u' ');
+        help += QStringLiteral("  %1%2 %3\n").arg(left, -22).arg(gap, command.Summary);
     }
     help += QStringLiteral("\n") + kConnectionHelp;
     help += QStringLiteral(

@@ -432,7 +432,8 @@ private Q_SLOTS:
     {
         TRun r = Sgctl({"--help"});
         QCOMPARE(r.Exit, 0);
-        for (const char *command : {"ls", "get", "put", "mv", "rm", "power", "restart", "clear"})
+        for (const char *command :
+             {"ls", "get", "put", "mv", "rm", "power", "restart", "clear", "render"})
             QVERIFY2(r.Out.contains(QByteArray("\n  ") + command + ' '), command);
         QVERIFY(r.Out.contains("Exit status:"));
         QCOMPARE(Sgctl({"help", "get"}).Out, Sgctl({"get", "--help"}).Out);
