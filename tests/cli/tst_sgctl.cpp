@@ -270,6 +270,27 @@ private Q_SLOTS:
         QCOMPARE(r.Exit, 0);
         QVERIFY(r.Out.startsWith("hello.txt "));
 
+        // Every other command of the management job, by the saved target group.
+        QTemporaryDir out;
+        QCOMPARE(Sgctl({"get", "hello.txt", out.path()}).Exit, 0);
+        QCOMPARE(ReadFile(out.filePath("hello.txt")), QByteArray("hello"));
+        const QList<QPair<QStringList, QString>> commands{
+            {{"mv", "hello.txt", "hi.txt"}, "command \"rename hello.txt hi.txt\": done"},
+            {{"rm", "hi.txt"}, "command \"remove hi.txt \": done"},
+            {{"power", "off"}, "display off"},
+            {{"power", "on"}, "display on"},
+            {{"restart"}, "sign restarted (^restart)"},
+            {{"clear"}, "memory cleared (^clear)"},
+        };
+        for (const auto &[args, done] : commands) {
+            QCOMPARE(Sgctl(args).Exit, 0);
+            QTRY_VERIFY2(!bus.Transcript().filter("sign 5:    " + done).isEmpty(),
+                         qPrintable(done));
+        }
+        QCOMPARE(QDir(bus.StorePath() + "/5").entryList(QDir::Files).filter(".txt"), QStringList());
+        // The other signs heard every packet and acted on none.
+        QCOMPARE(bus.Transcript().filter(QRegularExpression("^sign [27]:    ")), QStringList());
+
         // A sign of the group that fails is named with its message.
         r = Sgctl({"--target-group", "Yard", "ls"});
         QCOMPARE(r.Exit, 1);
