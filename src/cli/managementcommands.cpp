@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace sg {
 namespace {
@@ -101,13 +102,14 @@ void PutFile(TCliContext &c)
     const QString name = c.Words.size() > 1 ? c.Words[1] : ownName;
     CheckName(name, &CheckSignFileName);
     TInstallThread job(jkUploadFiles);
-    QTemporaryDir copyDir;
+    std::optional<QTemporaryDir> copyDir;
     if (name == ownName) {
         job.FileNames = QStringList{path};
     } else {
-        const QString copy = copyDir.filePath(name);
+        copyDir.emplace();
+        const QString copy = copyDir->filePath(name);
         QFile target(copy);
-        if (!copyDir.isValid() || !file.copy(copy) || !target.open(QIODevice::ReadWrite) ||
+        if (!copyDir->isValid() || !file.copy(copy) || !target.open(QIODevice::ReadWrite) ||
             !target.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime))
             throw TCliError(kExitFailed,
                             QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
