@@ -131,6 +131,120 @@ private Q_SLOTS:
         ErrorList().clear();
     }
 
+    // A Send clears the sign, sets its clock to now and sends the files, then restarts it,
+    // as the sign saw it at both levels.
+    void sendOrder_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("VAV 3.x") << 3 << "settime 202401070905030";
+        QTest::newRow("VAV 2.x") << 1 << "B:0305090007011800";
+    }
+    void sendOrder()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, clock);
+        TSimSign sim;
+        QVERIFY2(sim.start(level), qPrintable(sim.errorText()));
+        TFixedSendDocument document(ThreePageFiles());
+        auto job = sim.SendJob(skSend);
+        job->Document = &document;
+        job->Now = [] { return kClock; };
+        QStringList statuses;
+        TDirectJobHost host;
+        host.onProgress = [&statuses](const TJob &j) {
+            if (statuses.isEmpty() || statuses.last() != j.StatusText())
+                statuses.append(j.StatusText());
+        };
+        QCOMPARE(run(*job, host), TJob::EOutcome::Done);
+        QTRY_COMPARE(sendEvents(sim.Transcript()),
+                     QStringList{"clear "} + QStringList{clock} + kSentNames + QStringList{"z"});
+        QCOMPARE(sim.Transcript().filter("clock set to 2024-01-07 09:05:03").size(), 1);
+        QVERIFY(job->ScheduleSent);
+        QCOMPARE(document.marked.load(), 1);
+        const QStringList expected{"Clearing memory...", "Adjusting time...", "preparing...",
+                                   "sending file 0000.emb..."};
+        QCOMPARE(statuses.mid(statuses.indexOf("Clearing memory..."), 4), expected);
+    }
+
+    // Adjust Time with the system time switched off sets the stored time.
+    void adjustTimeSetsTheStoredTime_data() { sendOrder_data(); }
+    void adjustTimeSetsTheStoredTime()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, clock);
+        TSettingsStore::instance().setValue("Config", "UseSystemTime", false);
+        TSettingsStore::instance().setValue("Config", "Time", kClock);
+        TSimSign sim;
+        QVERIFY2(sim.start(level), qPrintable(sim.errorText()));
+        auto job = sim.SendJob(skAdjustTime);
+        QCOMPARE(run(*job), TJob::EOutcome::Done);
+        QTRY_COMPARE(sendEvents(sim.Transcript()), (QStringList{clock, "y"}));
+        QCOMPARE(sim.Transcript().filter("clock set to 2024-01-07 09:05:03").size(), 1);
+        TSettingsStore::instance().remove("Config", "UseSystemTime");
+    }
+
+    // The information lines at both levels, with and without the "END" line.
+    void signInfo_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("VAV 3.x") << 3 << QStringList();
+        QTest::newRow("VAV 3.x without END") << 3 << QStringList{"--info-without-end"};
+        QTest::newRow("VAV 2.x") << 1 << QStringList();
+        QTest::newRow("VAV 1.x") << 0 << QStringList();
+    }
+    void signInfo()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, extra);
+        TSimSign sim;
+        QVERIFY2(sim.start(level, QStringList{"--size", "96x16"} + extra),
+                 qPrintable(sim.errorText()));
+        auto job = sim.SendJob(skSignInfo);
+        QCOMPARE(run(*job), TJob::EOutcome::Done);
+        const QStringList lines = job->InfoLines;
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.first(), "Mainboard=SGSIM virtual sign");
+        QVERIFY(lines.contains("Display Size=96x16"));
+        QVERIFY(lines.contains(level == 3   ? "Protocol=VAV 3.x"
+                               : level == 1 ? "Protocol=VAV 2.x"
+                                            : "Protocol=VAV 1.x"));
+        QCOMPARE(lines.last().left(12), "Memory Free=");
+        QTRY_COMPARE(sendEvents(sim.Transcript()).last(), "y");
+    }
+
+    // The screen comes as a picture of the display's size, under the job's own status line;
+    // the brightness block is read at level 3 only.
+    void snapshotAndBrightness()
+    {
+        TSimSign sim;
+        QVERIFY2(sim.start(3, {"--size", "96x16"}), qPrintable(sim.errorText()));
+        auto snapshot = sim.SendJob(skSnapshot);
+        QStringList statuses;
+        TDirectJobHost host;
+        host.onProgress = [&statuses](const TJob &j) { statuses.append(j.StatusText()); };
+        QCOMPARE(run(*snapshot, host), TJob::EOutcome::Done);
+        QCOMPARE(snapshot->Snapshot.size(), QSize(96, 16));
+        QVERIFY(statuses.contains("Reading sign snapshot..."));
+        QVERIFY(!statuses.contains("Reading screen.bmp..."));
+
+        auto brightness = sim.SendJob(skBrightness);
+        QCOMPARE(run(*brightness), TJob::EOutcome::Done);
+        QVERIFY(brightness->BrightnessRead);
+        const QByteArray block = brightness->BrightnessData;
+        QCOMPARE(block.size(), 146);
+        QCOMPARE(uint8_t(block[36]), 255);
+        QCOMPARE(uint8_t(block[144]) << 8 | uint8_t(block[145]), 2000);
+
+        TSimSign old;
+        QVERIFY2(old.start(1), qPrintable(old.errorText()));
+        auto oldBrightness = old.SendJob(skBrightness);
+        QCOMPARE(run(*oldBrightness), TJob::EOutcome::Done);
+        QVERIFY(!oldBrightness->BrightnessRead);
+        QVERIFY(oldBrightness->BrightnessData.isEmpty());
+    }
+
     // Quick Send of a document the sign does not hold yet, at both levels: the files in their
     // order and 'z'; then, unchanged, only 'y'; edited again, the files once more.
     void quickSendSendsWhatChanged_data()
