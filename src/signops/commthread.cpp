@@ -136,7 +136,8 @@ void TCommThread::ReachSign(TLease &lease, const TCommSign &sign, QString &lastP
             throw Exception(answer);
         }
     }
-    lease.Link()->SetAddress(LinkTargetFor(sign).Address);
+    if (TCommunication *link = lease.Link())
+        link->SetAddress(LinkTargetFor(sign).Address);
 }
 
 void TCommThread::RecordFailure(const TCommSign &sign, const QString &message)

@@ -340,6 +340,29 @@ private Q_SLOTS:
         QTRY_COMPARE(sim.Transcript().filter("sign restarted (closing 'z')").size(), 2);
     }
 
+    // Without a target group a failure stays up as the message itself, and the document
+    // keeps its flag.
+    void failureWithoutTargetGroupStaysUp()
+    {
+        TSimSign sim;
+        QVERIFY2(sim.start(3), qPrintable(sim.errorText()));
+        TFixedSendDocument document(ThreePageFiles());
+        auto job = sim.SendJob(skSend);
+        TLinkTimings timings = TSimSign::FastTimings();
+        timings.Tries = 2;
+        job->CreateLink = sim.LinkFactory(timings);
+        job->Settings.SignAddress = 7;
+        job->Document = &document;
+        TDirectJobHost host;
+        QCOMPARE(run(*job, host), TJob::EOutcome::Failed);
+        QCOMPARE(job->SignCaption(), "Sign #7, , ");
+        QCOMPARE(job->State(), int(TJob::StateFinal));
+        QCOMPARE(job->StatusText(), "Communication timeout.");
+        QVERIFY(host.released() && !host.closed());
+        QCOMPARE(document.marked.load(), 0);
+        QVERIFY(!CurrentLink().Exists());
+    }
+
     // A file set the sign could not store as named is refused before the link is made.
     void unusableFileSetIsRefusedBeforeSending()
     {
