@@ -379,25 +379,42 @@ private Q_SLOTS:
         QCOMPARE(document.marked.load(), 0);
     }
 
-    // The signs behind one phone number share one call; a number that does not connect is
-    // an error entry for its sign, and the job goes on.
+    // The signs behind one phone number share one call; another number puts the call down
+    // and dials again.
+    void modemSignsOfAGroup_data()
+    {
+        QTest::addColumn<QString>("secondPhone");
+        QTest::addColumn<QStringList>("modemLines");
+        QTest::newRow("one number") << "555 0100" << QStringList{"ATD555 0100", "ATH"};
+        QTest::newRow("two numbers")
+            << "555 0199" << QStringList{"ATD555 0100", "ATH", "ATD555 0199", "ATH"};
+    }
     void modemSignsOfAGroup()
     {
+        QFETCH(QString, secondPhone);
+        QFETCH(QStringList, modemLines);
         TSimSign sim;
         QVERIFY2(sim.start(3, {"--modem", "--guard-ms", "50", "--sign", "1", "--sign", "2"}),
                  qPrintable(sim.errorText()));
         TFixedSendDocument document(ThreePageFiles());
         auto job = sim.SendJob(skQuickSend);
         job->Document = &document;
-        job->TargetSigns = {modemSign(sim, "1", "555 0100"), modemSign(sim, "2", "555 0100")};
+        job->TargetSigns = {modemSign(sim, "1", "555 0100"), modemSign(sim, "2", secondPhone)};
         QCOMPARE(run(*job), TJob::EOutcome::Done);
         QVERIFY2(ErrorList().isEmpty(), qPrintable(ErrorList().lines().join('\n')));
         QVERIFY(!ModemConnected() && !CurrentLink().Exists());
-        const QStringList lines = sim.Transcript();
-        QCOMPARE(lines.filter("rx modem line \"ATD555 0100\"").size(), 1);
-        QCOMPARE(lines.filter("rx modem line \"ATH\"").size(), 1);
+        static const QRegularExpression dialOrHangUp(
+            QStringLiteral("rx modem line \"(ATD[^\"]*|ATH)\""));
+        QStringList seen;
+        for (const QString &line : sim.Transcript()) {
+            const QRegularExpressionMatch m = dialOrHangUp.match(line);
+            if (m.hasMatch())
+                seen.append(m.captured(1));
+        }
+        QCOMPARE(seen, modemLines);
         QCOMPARE(sim.StoredNames("2"), sim.StoredNames("1"));
         QCOMPARE(sim.StoredNames("1").size(), 4);
+        QCOMPARE(document.marked.load(), 1);
     }
 
     void failedDialIsAnErrorEntry()
