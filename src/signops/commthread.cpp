@@ -94,6 +94,9 @@ void TCommThread::execute()
             ReachSign(lease, sign, lastPhone);
             SendToSign(lease, &sign);
         } catch (const EUserBreak &) {
+            // The job's own call ends with it; the aborted link only closes the port.
+            if (isCancelled() && ModemConnected())
+                HangUp(lease);
             RecordFailure(sign, QString::fromLatin1(kUserBreakText));
             if (isCancelled())
                 throw;

@@ -437,13 +437,28 @@ private Q_SLOTS:
 
     // Cancelled in the middle of an upload, the job ends with "User break." at once and
     // leaves the link free for the next job.
+    // A modem sign's call, made by the job, ends with it.
+    void cancelMidUpload_data()
+    {
+        QTest::addColumn<bool>("modem");
+        QTest::newRow("saved settings") << false;
+        QTest::newRow("modem sign of a group") << true;
+    }
     void cancelMidUpload()
     {
+        QFETCH(bool, modem);
         TSimSign sim;
-        QVERIFY2(sim.start(3, {"--turnaround-ms", "20"}), qPrintable(sim.errorText()));
+        QStringList options{"--turnaround-ms", "20"};
+        if (modem)
+            options << "--modem"
+                    << "--guard-ms"
+                    << "50";
+        QVERIFY2(sim.start(3, options), qPrintable(sim.errorText()));
         TFixedSendDocument document({{"0000.emb", QByteArray(64 << 10, 'p'), kClock}});
         auto job = sim.SendJob(skQuickSend);
         job->Document = &document;
+        if (modem)
+            job->TargetSigns = {modemSign(sim, "1", "555 0100")};
         std::atomic<bool> midway{false};
         TDirectJobHost host;
         host.onProgress = [&midway](const TJob &j) {
@@ -461,8 +476,12 @@ private Q_SLOTS:
         QCOMPARE(job->Outcome(), TJob::EOutcome::Cancelled);
         QCOMPARE(job->StatusText(), "User break.");
         QVERIFY(!CurrentLink().Exists() && !CurrentLink().Held());
+        QVERIFY(!ModemConnected());
         QCOMPARE(document.marked.load(), 0);
+        QCOMPARE(ErrorList().lines(), modem ? QStringList{"Sign#1:User break."} : QStringList());
 
+        // The next job gets the link. (The virtual modem has no DTR line whose drop would put
+        // it on hook when the port closes, so it still carries the call.)
         document.edit();
         auto next = sim.SendJob(skQuickSend);
         next->Document = &document;
