@@ -7,8 +7,6 @@
 #include "text/sgedit.h"
 #include "text/textautorun.h"
 
-#include <vector>
-
 namespace sg {
 
 TTextSendDocument::TTextSendDocument(TSGEdit &edit, std::function<bool()> isSent,
@@ -17,37 +15,36 @@ TTextSendDocument::TTextSendDocument(TSGEdit &edit, std::function<bool()> isSent
 {
 }
 
+// One call on the user-interface thread per page, so that a cancel is seen between pages.
 TSendDocument::TFiles TTextSendDocument::FilesToSend(EScope scope, const TUiCall &onUiThread)
 {
     bool unchanged = false;
-    std::vector<TEmbPage> pages;
+    int count = 0;
     int colorType = kFallbackColorType;
     int width = 0;
     int height = 0;
     onUiThread([&] {
         unchanged = scope == EScope::Changed && m_isSent && m_isSent();
-        if (unchanged)
-            return;
-        const int count = m_edit.Layout.PageCount();
-        if (count > kMaxSentTextPages)
-            throw Exception(QStringLiteral("A text of more than %1 pages cannot be sent.")
-                                .arg(kMaxSentTextPages));
+        count = m_edit.Layout.PageCount();
         colorType = SignColorType();
         width = m_edit.Layout.PageSettings().PageWidth;
         height = m_edit.Layout.PageSettings().PageHeight;
-        pages.reserve(size_t(count));
-        for (int page = 0; page < count; ++page)
-            pages.push_back(BuildEmbPage(m_edit, page));
     });
     if (unchanged)
         return {};
+    if (count > kMaxSentTextPages)
+        throw Exception(
+            QStringLiteral("A text of more than %1 pages cannot be sent.").arg(kMaxSentTextPages));
     const QDateTime now = QDateTime::currentDateTime();
     TFiles files;
     files.IncludesSchedule = true;
-    for (size_t page = 0; page < pages.size(); ++page)
-        files.Files.append({PageFileName(int(page)), EmbFileBytes(pages[page], colorType), now});
+    for (int page = 0; page < count; ++page) {
+        TEmbPage built;
+        onUiThread([&] { built = BuildEmbPage(m_edit, page); });
+        files.Files.append({PageFileName(page), EmbFileBytes(built, colorType), now});
+    }
     files.Files.append(
-        {QStringLiteral("autorun.rdf"), BuildTextSchedule(int(pages.size()), width, height), now});
+        {QStringLiteral("autorun.rdf"), BuildTextSchedule(count, width, height), now});
     return files;
 }
 
