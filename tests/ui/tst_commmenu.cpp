@@ -3,6 +3,7 @@
 // reached by its shortcut although hidden, and Adjust Time sets the stored clock.
 #include "platform/configini.h"
 #include "platform/settingsstore.h"
+#include "shell/errorlist.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
 #include "signops/jobsetup.h"
@@ -13,8 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace sg;
 using namespace sg::test;
@@ -54,16 +58,17 @@ struct TFixture {
     std::optional<TProgressForm> progress;
     TJobSetup setup;
 
-    bool start()
+    // The menu is connected with the setup as it stands then.
+    bool start(const QStringList &extra = {}, TLinkTimings timings = TSimSign::FastTimings())
     {
-        if (!sign.start(3))
+        if (!sign.start(3, extra))
             return false;
         store.emplace(dir.filePath("settings.ini"));
         main.emplace(*store, TConfigIni({dir.filePath("config.ini")}));
         progress.emplace(&*main);
         const TCommSettings settings = sign.Settings();
         setup.Settings = [settings] { return settings; };
-        setup.CreateLink = sign.LinkFactory();
+        setup.CreateLink = sign.LinkFactory(timings);
         ConnectCommMenu(*main, *progress, setup);
         main->show();
         return QTest::qWaitForWindowExposed(&*main);
@@ -131,6 +136,51 @@ private Q_SLOTS:
         f.main->commandAction(Cmd::AdjustTime)->trigger();
         QTRY_COMPARE(f.sign.Transcript().filter("command \"settime 202401070905030\"").size(), 1);
         QTRY_COMPARE(f.sign.Transcript().filter("closing 'y'").size(), 1);
+    }
+
+    // A group whose second sign is absent: the window stays up with the failed addresses and
+    // "Detail...", which lists the one failure.
+    void failedSignOfAGroupStaysUp()
+    {
+        TFixture f;
+        TLinkTimings timings = TSimSign::FastTimings();
+        timings.Tries = 2;
+        f.setup.TargetSigns = [&f](const TCommSettings &) {
+            TCommSignList signs;
+            for (const char *address : {"1", "2", "3"})
+                signs.append(TCommSign{address,
+                                       "Sign",
+                                       "Hall",
+                                       "Lobby",
+                                       "RS485",
+                                       f.sign.device(),
+                                       QString::number(TSimSign::kFastLine),
+                                       {}});
+            return signs;
+        };
+        QVERIFY2(f.start({"--sign", "1", "--sign", "3"}, timings), qPrintable(f.sign.errorText()));
+        TFixedSendDocument files(ThreePageFiles());
+        f.main->addDocument(new TSendableDocument(&files));
+
+        QString info;
+        bool detailVisible = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *button = f.progress->findChild<QPushButton *>("btnAction");
+            if (!f.progress->isVisible() || button->text() != "Close")
+                return;
+            info = f.progress->findChild<QLabel *>("lblInfo")->text();
+            detailVisible = f.progress->findChild<QPushButton *>("btnDetail")->isVisible();
+            button->click();
+        });
+        closer.start(10);
+        f.main->commandAction(Cmd::Send)->trigger();
+        closer.stop();
+        QCOMPARE(info, "Fail with signs: 2,");
+        QVERIFY(detailVisible);
+        QCOMPARE(ErrorList().lines(), QStringList{"Sign#2:Communication timeout."});
+        QCOMPARE(files.marked.load(), 0);
+        QCOMPARE(f.sign.StoredNames("3").size(), 4);
     }
 
     // Without a document that can be sent, Send and Quick Send do nothing.
