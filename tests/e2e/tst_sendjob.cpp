@@ -23,12 +23,13 @@ const QDateTime kClock(QDate(2024, 1, 7), QTime(9, 5, 3));
 
 const QStringList kSentNames{"0000.emb", "0001.emb", "0002.emb", "autorun.rdf"};
 
-// The file name of a create or upload request: the first run of at least four printable
-// characters, of which the transcript shows only the start, completed from the names sent.
+// The file name of a create request ('E', transaction id, 'W', header length, header) or
+// an old upload ('3', header length, header), of which the transcript shows only the start,
+// completed from the names sent.
 QString nameIn(const QByteArray &payload)
 {
-    static const QRegularExpression run(QStringLiteral("[!-~]{4,}"));
-    const QString start = run.match(QString::fromLatin1(payload)).captured(0);
+    const qsizetype at = payload.startsWith('E') ? 7 : 2;
+    const QString start = QString::fromLatin1(payload.mid(at)).section(QChar(u'\0'), 0, 0);
     for (const QString &name : kSentNames)
         if (!start.isEmpty() && name.startsWith(start))
             return name;
@@ -66,7 +67,7 @@ QStringList sendEvents(const QStringList &lines)
         else if (code == 'B' && size == 9)
             event = QStringLiteral("B:") + QString::fromLatin1(payload.mid(1).toHex());
         else if (code == 'E' || code == '3')
-            event = nameIn(payload.mid(1));
+            event = nameIn(payload);
         if (event.isEmpty() || event == u"$CMD$")
             continue;
         if (!events.isEmpty() && events.last() == event && event.size() == 1)
