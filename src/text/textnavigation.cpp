@@ -32,22 +32,41 @@ TSGTextNavigator::TLineRef TSGTextNavigator::LineOf(qsizetype position) const
     return found;
 }
 
+// A page that the next line did not fit on may end with an empty line of no items; the
+// caret never stands on one.
+bool TSGTextNavigator::IsCaretLine(const TSGLineInfo &line)
+{
+    return line.ItemCount > 0;
+}
+
 TSGTextNavigator::TLineRef TSGTextNavigator::Neighbour(TLineRef line, int step) const
 {
     const std::vector<TSGPageInfo> &pages = m_layout.TextInfo().Pages;
     if (!line.Valid())
         return {};
     int page = line.Page;
-    int index = line.Line + step;
-    while (page >= 0 && page < int(pages.size())) {
-        if (index >= 0 && index < int(pages[size_t(page)].Lines.size()))
+    int index = line.Line;
+    for (;;) {
+        index += step;
+        while (index < 0 || index >= int(pages[size_t(page)].Lines.size())) {
+            page += step;
+            if (page < 0 || page >= int(pages.size()))
+                return {};
+            index = step < 0 ? int(pages[size_t(page)].Lines.size()) - 1 : 0;
+        }
+        if (IsCaretLine(pages[size_t(page)].Lines[size_t(index)]))
             return {page, index};
-        page += step;
-        if (page < 0 || page >= int(pages.size()))
-            break;
-        index = step < 0 ? int(pages[size_t(page)].Lines.size()) - 1 : 0;
     }
-    return {};
+}
+
+int TSGTextNavigator::LastCaretLine(int page) const
+{
+    const std::vector<TSGLineInfo> &lines = m_layout.TextInfo().Pages[size_t(page)].Lines;
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        if (IsCaretLine(lines[size_t(i)]))
+            return i;
+    }
+    return -1;
 }
 
 const TSGLineInfo &TSGTextNavigator::Info(TLineRef line) const
@@ -147,8 +166,12 @@ qsizetype TSGTextNavigator::PositionOnPage(int page, QPoint point) const
     const TSGPageInfo &info = pages[size_t(page)];
     const std::vector<TSGPlacedLine> places =
         m_layout.PlaceLines(info, m_layout.TextArea(kPaintEditor, page));
-    int index = int(places.size()) - 1;
+    int index = LastCaretLine(page);
+    if (index < 0)
+        return PageStart(page);
     for (size_t i = 0; i < places.size(); ++i) {
+        if (!IsCaretLine(info.Lines[i]))
+            continue;
         if (point.y() < places[i].Top + info.Lines[i].Height + places[i].GapBelow) {
             index = int(i);
             break;
@@ -254,9 +277,9 @@ qsizetype TSGTextNavigator::PageEnd(int page) const
 {
     const std::vector<TSGPageInfo> &pages = m_layout.TextInfo().Pages;
     page = std::clamp(page, 0, std::max(0, int(pages.size()) - 1));
-    if (pages.empty() || pages[size_t(page)].Lines.empty())
+    if (pages.empty() || LastCaretLine(page) < 0)
         return PageStart(page);
-    return LineEndOf({page, int(pages[size_t(page)].Lines.size()) - 1});
+    return LineEndOf({page, LastCaretLine(page)});
 }
 
 bool TSGTextNavigator::IsWordItem(qsizetype position) const
@@ -336,12 +359,13 @@ int TSGTextNavigator::TextBlockTop(int page) const
 int TSGTextNavigator::TextBlockBottom(int page) const
 {
     const std::vector<TSGPageInfo> &pages = m_layout.TextInfo().Pages;
-    if (page < 0 || page >= int(pages.size()) || pages[size_t(page)].Lines.empty())
+    if (page < 0 || page >= int(pages.size()) || LastCaretLine(page) < 0)
         return TextBlockTop(page);
     const TSGPageInfo &info = pages[size_t(page)];
-    const TSGPlacedLine last =
-        m_layout.PlaceLines(info, m_layout.TextArea(kPaintEditor, page)).back();
-    return last.Top + info.Lines.back().Height;
+    const int last = LastCaretLine(page);
+    const TSGPlacedLine place =
+        m_layout.PlaceLines(info, m_layout.TextArea(kPaintEditor, page))[size_t(last)];
+    return place.Top + info.Lines[size_t(last)].Height;
 }
 
 } // namespace sg

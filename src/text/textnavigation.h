@@ -71,6 +71,8 @@ private:
         bool Valid() const { return Page >= 0; }
     };
 
+    static bool IsCaretLine(const TSGLineInfo &line);
+    int LastCaretLine(int page) const; // -1 when none
     TLineRef LineOf(qsizetype position) const;
     TLineRef Neighbour(TLineRef line, int step) const;
     const TSGLineInfo &Info(TLineRef line) const;

@@ -27,7 +27,7 @@ QRect VisibleArea(QSize clientSize, QPoint scroll, int zoom)
     const int top = int(std::floor(scroll.y() * 100.0 / zoom));
     const int right = int(std::ceil((scroll.x() + clientSize.width()) * 100.0 / zoom));
     const int bottom = int(std::ceil((scroll.y() + clientSize.height()) * 100.0 / zoom));
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QRectF Zoomed(QRect area, QPoint scroll, int zoom)
