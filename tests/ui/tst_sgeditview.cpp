@@ -195,6 +195,10 @@ private Q_SLOTS:
     void statusAndLookSignals();
     void inputMethodCommit();
     void fieldTimer();
+    void copyAndCut();
+    void pastePlainText_data();
+    void pastePlainText();
+    void refusedPasteChangesNothing();
     void zoomedOutMemory_data();
     void zoomedOutMemory();
 };
@@ -570,6 +574,83 @@ void TstSGEditView::fieldTimer()
     f.view.Edit().InsertCounter(TSGDecounter());
     f.view.Refresh();
     QVERIFY(timer->isActive());
+}
+
+void TstSGEditView::copyAndCut()
+{
+    TViewFixture f;
+    f.Keys("t:ab Enter t:cd Home Left Left S+Right S+Right S+Right C+C");
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), "b\nc");
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    QCOMPARE(picture.size(), QSize(120, 40));
+    QCOMPARE(f.Marked(), "a*b|c^d");
+
+    f.Keys("C+X");
+    QCOMPARE(f.Marked(), "a^d");
+    QCOMPARE(QApplication::clipboard()->text(), "b\nc");
+    f.Keys("C+V");
+    QCOMPARE(f.Marked(), "ab|c^d");
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a^d");
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a*b|c^d");
+
+    // Without a selection copy leaves the clipboard alone.
+    f.Keys("End C+C");
+    QCOMPARE(QApplication::clipboard()->text(), "b\nc");
+}
+
+void TstSGEditView::pastePlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("LF") << "x\ny"
+                        << "a*x|y^b";
+    QTest::newRow("CR LF") << "x\r\ny"
+                           << "a*x|y^b";
+    QTest::newRow("lone CR") << "x\ry"
+                             << "a*x|y^b";
+    QTest::newRow("blank line in CR LF") << "x\r\n\r\ny"
+                                         << "a*x||y^b";
+    QTest::newRow("LF CR is two breaks") << "x\n\ry"
+                                         << "a*x||y^b";
+    QTest::newRow("control units dropped") << u"x\u0001\u001Fy"_qs << "a*xy^b";
+}
+
+void TstSGEditView::pastePlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marked);
+    TViewFixture f;
+    f.Keys("t:ab Left");
+    QApplication::clipboard()->setText(text);
+    f.Keys("C+V");
+    // The pasted text ends at the caret; one undo takes it all away.
+    QCOMPARE(f.Marked().remove(u'*'), QString(marked).remove(u'*'));
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a^b");
+}
+
+void TstSGEditView::refusedPasteChangesNothing()
+{
+    TViewFixture f;
+    f.Keys("t:ab");
+    QApplication::clipboard()->setText(QString(kMaxPastedUnits + 1, u'x'));
+    bool told = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            told = true;
+            box->close();
+        }
+    });
+    f.Keys("C+V");
+    QVERIFY(told);
+    QCOMPARE(f.Marked(), "ab^");
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "^");
 }
 
 void TstSGEditView::zoomedOutMemory_data()
