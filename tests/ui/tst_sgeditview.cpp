@@ -187,6 +187,7 @@ private Q_SLOTS:
     void styleKeys();
     void mouse_data();
     void mouse();
+    void ctrlClickLineOrParagraph();
     void dragScrollsAndWheel();
     void renderedPage_data();
     void renderedPage();
@@ -368,6 +369,24 @@ void TstSGEditView::mouse()
         }
     }
     QCOMPARE(f.Marked(), marked);
+}
+
+// A paragraph wrapped over two lines: Ctrl+click on another line than the caret's selects
+// that line, on the caret's own line the paragraph, and again on a wholly selected line that
+// line.
+void TstSGEditView::ctrlClickLineOrParagraph()
+{
+    TViewFixture f(QSize(400, 300));
+    f.Keys("t:aaaaaaaaaa_bbbbbbbbbb Enter t:c C+Home");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 1));
+    QCOMPARE(f.Marked(), "aaaaaaaaaa *bbbbbbbbbb|^c");
+    f.Keys("C+Home");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 0));
+    QCOMPARE(f.Marked(), "*aaaaaaaaaa bbbbbbbbbb|^c");
+    f.Keys("C+Home Down S+Up");
+    QCOMPARE(f.Marked(), "^aaaaaaaaaa *bbbbbbbbbb|c");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 0));
+    QCOMPARE(f.Marked(), "*aaaaaaaaaa ^bbbbbbbbbb|c");
 }
 
 void TstSGEditView::dragScrollsAndWheel()
