@@ -27,6 +27,7 @@ public:
     explicit TSGEditView(TGlyphProvider &glyphs, QWidget *parent = nullptr);
     ~TSGEditView() override;
 
+    // The model. Its Layout.OnContentChange belongs to the view (it emits ContentChanged).
     TSGEdit &Edit() { return m_edit; }
     // Clamped to kMinZoom..kMaxZoom.
     void SetZoom(int percent);
