@@ -60,10 +60,13 @@ struct TViewFixture {
     {
         const TSGEdit &edit = view.Edit();
         QString out;
+        // A position among switches shows before the hard item that follows them.
+        const qsizetype caret = NextHardItem(edit.Text, edit.Caret());
+        const qsizetype anchor = NextHardItem(edit.Text, edit.Anchor());
         const auto mark = [&](qsizetype p) {
-            if (p == edit.Caret())
+            if (p == caret)
                 out += u'^';
-            else if (edit.HasSelection() && p == edit.Anchor())
+            else if (edit.HasSelection() && p == anchor)
                 out += u'*';
         };
         const qsizetype length = edit.Text.Length();
@@ -80,9 +83,6 @@ struct TViewFixture {
                    : c == icTab       ? u'\t'
                                       : u'@';
         }
-        // Carets sit on hard items or the end; a caret among switches is shown before the item.
-        if (!out.contains(u'^'))
-            out += QStringLiteral("(caret %1)").arg(edit.Caret());
         return out;
     }
 
@@ -199,6 +199,9 @@ private Q_SLOTS:
     void copyAndCut();
     void pastePlainText_data();
     void pastePlainText();
+    void richTextRoundTrip();
+    void richTextBeforePlainText();
+    void refusedPasteChangesNothing_data();
     void refusedPasteChangesNothing();
     void zoomedOutMemory_data();
     void zoomedOutMemory();
@@ -652,11 +655,67 @@ void TstSGEditView::pastePlainText()
     QCOMPARE(f.Marked(), "a^b");
 }
 
-void TstSGEditView::refusedPasteChangesNothing()
+// The private form carries the look: a red "b" pasted elsewhere stays red, the text after it
+// keeps its own colour, and one undo takes the paste back.
+void TstSGEditView::richTextRoundTrip()
 {
     TViewFixture f;
+    f.Keys("t:abc Left S+Left");
+    f.view.Edit().SetColorOfSelection(1, 0, 0);
+    f.view.Refresh();
+    f.Keys("C+C");
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(SGRichTextMimeType()));
+    QCOMPARE(
+        data->data(SGRichTextMimeType()),
+        f.view.Edit().SaveToStream(f.view.Edit().SelectionStart(), f.view.Edit().SelectionEnd()));
+    f.Keys("C+Home C+V");
+    QCOMPARE(f.Marked(), "b^abc");
+    const TSGEdit &edit = f.view.Edit();
+    const auto colorOf = [&](int hardIndex) {
+        return ObjectIndexOf(StateAt(edit.Text, AfterHardItems(edit.Text, 1, hardIndex)).Color);
+    };
+    QCOMPARE(colorOf(0), 1);
+    QCOMPARE(colorOf(1), 0);
+    QCOMPARE(colorOf(2), 1);
+    QCOMPARE(colorOf(3), 0);
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "^abc");
+}
+
+void TstSGEditView::richTextBeforePlainText()
+{
+    TViewFixture source;
+    source.Keys("t:Q C+A");
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
+    data->setData(SGRichTextMimeType(), source.view.Edit().SaveToStream(1, 2));
+    data->setText(QStringLiteral("zzz"));
+    QApplication::clipboard()->setMimeData(data.release());
+    TViewFixture f;
+    f.Keys("t:a C+V");
+    QCOMPARE(f.Marked(), "aQ^");
+}
+
+void TstSGEditView::refusedPasteChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("richText"); // empty: a plain text too long
+    QTest::newRow("plain text too long") << QByteArray();
+    QTest::newRow("malformed private form") << QByteArray("SGT not really", 14);
+}
+
+void TstSGEditView::refusedPasteChangesNothing()
+{
+    QFETCH(QByteArray, richText);
+    TViewFixture f;
     f.Keys("t:ab");
-    QApplication::clipboard()->setText(QString(kMaxPastedUnits + 1, u'x'));
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
+    if (richText.isEmpty()) {
+        data->setText(QString(kMaxPastedUnits + 1, u'x'));
+    } else {
+        data->setData(SGRichTextMimeType(), richText);
+        data->setText(QStringLiteral("plain"));
+    }
+    QApplication::clipboard()->setMimeData(data.release());
     bool told = false;
     QTimer::singleShot(0, [&] {
         if (QWidget *box = QApplication::activeModalWidget()) {
