@@ -184,6 +184,7 @@ private Q_SLOTS:
 
     void keys_data();
     void keys();
+    void ctrlPageAcrossRows();
     void styleKeys();
     void mouse_data();
     void mouse();
@@ -295,6 +296,29 @@ void TstSGEditView::keys()
     TViewFixture f;
     f.Keys(keys);
     QCOMPARE(f.Marked(), marked);
+}
+
+// A client several page rows high: Ctrl+PgDn steps rows x columns pages and keeps the caret's
+// offsets in its page; Ctrl+PgUp comes back to the same place.
+void TstSGEditView::ctrlPageAcrossRows()
+{
+    TViewFixture f(QSize(400, 300));
+    QString text;
+    for (char16_t c = u'a'; c <= u'r'; ++c)
+        text += QString(2, QChar(c)) + u'|';
+    text.chop(1);
+    for (const QString &paragraph : text.split(u'|'))
+        f.Keys("t:" + paragraph + (paragraph == u"rr" ? "" : " Enter"));
+    QCOMPARE(f.view.Edit().Layout.TextInfo().Pages.size(), size_t(9));
+    QCOMPARE(f.view.Edit().Layout.ViewGrid().Columns, 2);
+    f.Keys("C+Home Down Right");
+    // Rows = (300 - 15 - 1 - 24 + 20) div 60 = 4, columns 2: eight pages on, one line down.
+    f.Keys("C+PgDn");
+    QString expected = text;
+    QCOMPARE(f.Marked(), expected.insert(expected.indexOf(u"rr") + 1, u'^'));
+    f.Keys("C+PgUp");
+    expected = text;
+    QCOMPARE(f.Marked(), expected.insert(expected.indexOf(u"bb") + 1, u'^'));
 }
 
 void TstSGEditView::styleKeys()
@@ -456,9 +480,12 @@ void TstSGEditView::renderedPage()
     const QRect rect = layout.PageRect(kPaintEditor, 0);
     const QPoint origin = f.Screen(rect.topLeft());
     const int scale = zoom / 100;
+    // The end-of-text mark the editor draws after the text (at 6 + 3 + 6 + 8) may cover the
+    // last glyph's edge.
+    const int markLeft = 23 - 2;
     int lit = 0;
     for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
+        for (int x = 0; x < markLeft; ++x) {
             const QRgb want = page.pixel(x, y) | 0xFF000000;
             if ((want & 0xFFFFFF) == 0)
                 continue;

@@ -90,7 +90,7 @@ private:
     };
 
     // Runs an editing step, then brings the view and the signals up to date.
-    template <typename Step> void Act(Step &&step, bool caretMove = true);
+    template <typename Step> void Act(Step &&step, bool keepPreferred = false);
     void AfterChange();
     void UpdateGrid();
     void UpdateScrollBars();
