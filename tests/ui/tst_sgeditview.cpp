@@ -235,6 +235,8 @@ void TstSGEditView::keys_data()
                                          << "*ab|cd^";
     QTest::newRow("up and down keep the preferred x") << "t:abc Enter t:x Enter t:abc Up Up"
                                                       << "abc^|x|abc";
+    QTest::newRow("other moves forget the preferred x") << "t:abc Enter t:x Enter t:abc Up Left Up"
+                                                        << "^abc|x|abc";
     QTest::newRow("down on the last line stays") << "t:ab Left Down"
                                                  << "a^b";
     QTest::newRow("ctrl+up to paragraph starts") << "t:ab Enter t:cd C+Up C+Up"
