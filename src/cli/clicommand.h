@@ -13,7 +13,7 @@ namespace sg {
 
 class TJobRunner;
 class TProgressBar;
-class TInstallThread;
+class TSignJob;
 
 // What a command runs with.
 struct TCliContext {
@@ -34,7 +34,7 @@ struct TCliContext {
 
     const TConnection &Connection();
     // Hands the job the connection and runs it to its end (see TJobRunner::Run).
-    void RunJob(TInstallThread &job);
+    void RunJob(TSignJob &job);
     // Writes to stdout.
     void Print(const QString &text) const;
     void Print(const QByteArray &utf8) const;

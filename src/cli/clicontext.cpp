@@ -1,7 +1,7 @@
 #include "cli/clicommand.h"
 
 #include "cli/jobrunner.h"
-#include "signops/installthread.h"
+#include "signops/signjob.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@ const TConnection &TCliContext::Connection()
     return *m_connection;
 }
 
-void TCliContext::RunJob(TInstallThread &job)
+void TCliContext::RunJob(TSignJob &job)
 {
     Connection().Prepare(job);
     Runner.Run(job, Bar);

@@ -4,6 +4,7 @@
 #include "cli/clierror.h"
 #include "cli/managementcommands.h"
 #include "cli/rendercommand.h"
+#include "cli/sendcommands.h"
 #include "platform/settingsstore.h"
 #include "signops/addressbookfile.h"
 
@@ -61,7 +62,8 @@ QString Wrapped(const QString &text, int width)
 
 const QList<TCliCommand> &CliCommands()
 {
-    static const QList<TCliCommand> commands = ManagementCommands() << RenderCommand();
+    static const QList<TCliCommand> commands = SendCommands() + ManagementCommands()
+                                               << RenderCommand();
     return commands;
 }
 
@@ -121,7 +123,9 @@ QString ProgramHelp()
         const QString gap = left.size() < 23 ? QString() : QStringLiteral("\n") + QString(24, u' ');
         help += QStringLiteral("  %1%2 %3\n").arg(left, -22).arg(gap, command.Summary);
     }
-    help += QStringLiteral("\n") + kConnectionHelp;
+    help += QStringLiteral("send and quick-send go to every sign of a target group; every other "
+                           "command to\nthe group's first sign.\n\n") +
+            kConnectionHelp;
     help += QStringLiteral(
         "\n"
         "Other options:\n"

@@ -70,7 +70,7 @@ TConnectionOptions TConnectionOptions::From(const TParsedArguments &args)
     return o;
 }
 
-void TConnection::Prepare(TInstallThread &job) const
+void TConnection::Prepare(TSignJob &job) const
 {
     job.Settings = Settings;
     job.TargetSigns = TargetSigns;

@@ -2,7 +2,7 @@
 
 #include "signops/commsettings.h"
 #include "signops/commsign.h"
-#include "signops/installthread.h"
+#include "signops/signjob.h"
 
 #include <QString>
 
@@ -37,7 +37,7 @@ struct TConnection {
     TCommSignList TargetSigns;
     TLinkFactory CreateLink;
 
-    void Prepare(TInstallThread &job) const;
+    void Prepare(TSignJob &job) const;
 };
 
 // The saved settings with the options laid over them. The address book is read only when

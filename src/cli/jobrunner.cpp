@@ -2,14 +2,38 @@
 
 #include "cli/clierror.h"
 #include "cli/progressbar.h"
-#include "shell/directjobhost.h"
 #include "shell/errorlist.h"
 #include "shell/job.h"
+#include "shell/jobhost.h"
 #include "shell/jobthread.h"
+#include "shell/queuedcall.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace sg {
+namespace {
+
+// The job's progress goes to the bar; what it runs "on the user-interface thread" (page
+// rendering with the editor and its fonts) runs on the main thread, which waits in the event
+// loop meanwhile.
+class TConsoleJobHost : public JobHost {
+public:
+    explicit TConsoleJobHost(TProgressBar &bar) : m_bar(bar) {}
+
+    void showProgress(const TJob &job) override { m_bar.Show(job); }
+    void closeProgress() override {}
+    void releaseJob() override {}
+    void callOnUiThread(TJob &job, const std::function<void()> &call) override
+    {
+        runQueuedCall(QCoreApplication::instance(), job.cancelFlag(), call);
+    }
+
+private:
+    TProgressBar &m_bar;
+};
+
+} // namespace
 
 void TJobRunner::CheckInterrupted() const
 {
@@ -27,8 +51,7 @@ void TJobRunner::Interrupt()
 void TJobRunner::Run(TJob &job, TProgressBar &bar)
 {
     CheckInterrupted();
-    TDirectJobHost host;
-    host.onProgress = [&bar](const TJob &j) { bar.Show(j); };
+    TConsoleJobHost host(bar);
     {
         TJobThread thread(job, host);
         QEventLoop loop;

@@ -3,12 +3,10 @@
 #include "cli/clierror.h"
 #include "cli/jobrunner.h"
 #include "cli/progressbar.h"
+#include "cli/textmessage.h"
 #include "text/colortype.h"
 #include "text/embfile.h"
 #include "text/embpagebuilder.h"
-#include "text/glyphprovider.h"
-#include "text/historystore.h"
-#include "text/sgedit.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -44,18 +42,8 @@ void Render(TCliContext &c)
     if (!c.Args.Has(QStringLiteral("out")))
         throw UsageError(QStringLiteral("render needs --out DIR"));
     const QString out = c.Args.Value(QStringLiteral("out"));
-    if (!QFileInfo(path).isFile())
-        throw UsageError(QStringLiteral("Cannot read \"%1\": no such file").arg(path));
-
-    // The colour type the windows would send with.
-    ReloadSignColorSettings();
-    TDesktopGlyphProvider glyphs;
-    TSGEdit edit(glyphs, MakeMemoryHistoryStore());
-    try {
-        edit.LoadFromFile(path);
-    } catch (const Exception &e) {
-        throw UsageError(QStringLiteral("%1: %2").arg(path, e.message()));
-    }
+    TTextMessage message(path);
+    TSGEdit &edit = message.Edit();
     if (!QDir().mkpath(out))
         throw TCliError(kExitFailed, QStringLiteral("Cannot create the folder \"%1\".").arg(out));
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -228,6 +229,48 @@ private Q_SLOTS:
         QCOMPARE(sign.StoredNames(), QStringList());
     }
 
+    // The send job's clock and reads: the clock set to the given time, the information
+    // report as text and JSON, and the screen as PNG and BMP.
+    void clockAndReads_data() { everyCommand_data(); }
+    void clockAndReads()
+    {
+        QFETCH(int, level);
+        TSimSign sign;
+        QVERIFY2(sign.start(level, {"--size", "64x16"}), qPrintable(sign.errorText()));
+        const QStringList at = At(sign);
+
+        TRun r = Sgctl(at + QStringList{"time", "--at", "2024-01-07 09:05:03"});
+        QCOMPARE(r.Exit, 0);
+        QCOMPARE(sign.Transcript().filter("clock set to 2024-01-07 09:05:03").size(), 1);
+        // Without --at: the computer's time, not the one given before.
+        QCOMPARE(Sgctl(at + QStringList{"time"}).Exit, 0);
+        const QStringList set = sign.Transcript().filter("clock set to ");
+        QCOMPARE(set.size(), 2);
+        QVERIFY(!set.last().contains("2024-01-07"));
+
+        r = Sgctl(at + QStringList{"info"});
+        QCOMPARE(r.Exit, 0);
+        const QStringList lines = QString::fromUtf8(r.Out).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains("Display Size=64x16"), r.Out.constData());
+        QVERIFY(!lines.contains("END"));
+        r = Sgctl(at + QStringList{"info", "--json"});
+        QCOMPARE(r.Exit, 0);
+        const QJsonObject info = QJsonDocument::fromJson(r.Out).object();
+        QCOMPARE(info["values"].toObject()["Display Size"].toString(), "64x16");
+        QCOMPARE(info["lines"].toArray().size(), lines.size());
+
+        // The virtual sign serves its screen at level 3 only.
+        if (level != 3)
+            return;
+        QTemporaryDir out;
+        for (const QString &name : {QStringLiteral("screen.png"), QStringLiteral("screen.bmp")}) {
+            r = Sgctl(at + QStringList{"snapshot", out.filePath(name)});
+            QCOMPARE(r.Exit, 0);
+            const QImage picture(out.filePath(name), name.endsWith("png") ? "PNG" : "BMP");
+            QCOMPARE(picture.size(), QSize(64, 16));
+        }
+    }
+
     // Without connection options the saved settings lead to the sign, as in the windows.
     void savedSettings()
     {
@@ -335,6 +378,11 @@ private Q_SLOTS:
                                   << "Protocol must be 0 (VAV 1.x), 1 (VAV 2.x) or 3 (VAV 3.x).";
         QTest::newRow("group and port") << QStringList{"--target-group", "A", "--port", sign, "ls"}
                                         << 2 << "--target-group cannot be combined";
+        QTest::newRow("snapshot type") << QStringList{"snapshot", "@DIR@/s.gif"} << 2
+                                       << "snapshot writes a .png or a .bmp file, not \"s.gif\"";
+        QTest::newRow("time text")
+            << QStringList{"time", "--at", "tomorrow"} << 2
+            << "The time \"tomorrow\" is not of the form YYYY-MM-DD hh:mm:ss.";
         QTest::newRow("port that does not exist")
             << QStringList{"--port", "/dev/no-such-sign", "ls"} << 1
             << "Can not open. /dev/no-such-sign does not exists.";
