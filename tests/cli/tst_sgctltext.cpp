@@ -223,7 +223,7 @@ private Q_SLOTS:
         QTest::newRow("cut in half") << "truncated";
         QTest::newRow("no such file") << "missing";
     }
-    // One line, exit 2, and no folder or file made.
+    // One line, exit 2, no folder or file made and nothing sent.
     void refusesUnreadableDocument()
     {
         QFETCH(QString, document);
@@ -236,11 +236,19 @@ private Q_SLOTS:
             const QByteArray whole = ReadFile(WriteMessage(dir, glyphs));
             QVERIFY(WriteFile(path, whole.left(whole.size() / 2)));
         }
-        const TRun r = Sgctl({"render", path, "--out", dir.filePath("out")});
-        QCOMPARE(r.Exit, 2);
-        QCOMPARE(r.Out, QByteArray());
-        QVERIFY2(r.Err.startsWith("sgctl: ") && r.Err.count('\n') == 1, r.Err.constData());
+        TSimSign sign;
+        QVERIFY2(sign.start(3), qPrintable(sign.errorText()));
+        const QList<QStringList> commands{{"render", path, "--out", dir.filePath("out")},
+                                          At(sign) + QStringList{"send", path},
+                                          At(sign) + QStringList{"quick-send", path}};
+        for (const QStringList &args : commands) {
+            const TRun r = Sgctl(args);
+            QCOMPARE(r.Exit, 2);
+            QCOMPARE(r.Out, QByteArray());
+            QVERIFY2(r.Err.startsWith("sgctl: ") && r.Err.count('\n') == 1, r.Err.constData());
+        }
         QVERIFY(!QFile::exists(dir.filePath("out")));
+        QCOMPARE(sign.Transcript().filter("rx packet").size(), 0);
     }
 };
 
