@@ -26,6 +26,14 @@ void PrintError(const QString &message)
     std::fflush(stderr);
 }
 
+// Qt's own notices (no XDG_RUNTIME_DIR under cron, a font substituted) would break the rule
+// of one "sgctl:" line per error on stderr; only its critical messages are passed on.
+void QtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
 void PrintOut(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);
@@ -112,6 +120,7 @@ int Run(int argc, char **argv)
 
 int RunSgctl(int argc, char **argv)
 {
+    qInstallMessageHandler(QtMessage);
     try {
         return Run(argc, argv);
     } catch (const TCliError &e) {

@@ -30,9 +30,11 @@ struct TRun {
     QByteArray Err;
 };
 
-TRun Sgctl(const QStringList &args)
+TRun Sgctl(const QStringList &args,
+           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("SGCTL"), args);
     TRun run;
     if (!process.waitForFinished(60000)) {
@@ -188,7 +190,10 @@ private Q_SLOTS:
         const QString message = WriteMessage(dir, glyphs);
         const QString out = dir.filePath("out");
 
-        const TRun r = Sgctl({"render", message, "--out", out});
+        // As cron starts it: no runtime folder, about which Qt would warn on stderr.
+        QProcessEnvironment cron = QProcessEnvironment::systemEnvironment();
+        cron.remove("XDG_RUNTIME_DIR");
+        const TRun r = Sgctl({"render", message, "--out", out}, cron);
         QCOMPARE(r.Exit, 0);
         QCOMPARE(r.Err, QByteArray());
         const QStringList names{"0000.emb", "0000.png", "0001.emb",
