@@ -1,14 +1,16 @@
-// Page-file bench: building one page file, in milliseconds per page, split into rendering
-// (the page picture and the glyphs of one live field), encoding the body and deflating it,
-// with deflate's share of the whole and against zlib's own compress2 on the same body in the
-// same run. The page picture here is painted with QPainter as a stand-in for the layout.
+// Page-file bench: building one page file of a real text, in milliseconds per page, split into
+// rendering (BuildEmbPage: the editor's sign page and the glyphs of its live fields), encoding
+// the body and deflating it, with deflate's share of the whole and against zlib's own
+// compress2 on the same body in the same run.
+#include "text/colortype.h"
 #include "text/embfile.h"
-#include "text/embrender.h"
+#include "text/embpagebuilder.h"
+#include "text/glyphprovider.h"
 #include "text/rawdeflate.h"
+#include "text/sgedit.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPainter>
 
 #include <zlib.h>
 
@@ -20,39 +22,33 @@ struct TCase {
     int width;
     int height;
     int colorType;
+    int fontSize; // points
     int runs;
 };
 
-QFont benchFont(int pixels)
+// Coloured lines of words, every line led by a time field, a sensor field or nothing in turn,
+// until the first page is full.
+void writeText(sg::TSGEdit &edit, const TCase &c)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
-sg::TEmbPage renderPage(const TCase &c)
-{
-    sg::TEmbPage page;
-    page.Picture = QImage(c.width, c.height, QImage::Format_RGB32);
-    page.Picture.fill(Qt::black);
-    const int line = std::max(8, c.height / 4);
-    {
-        QPainter painter(&page.Picture);
-        painter.setFont(benchFont(line - 2));
-        const QColor colours[] = {Qt::red, Qt::green, Qt::yellow};
-        for (int y = 0, i = 0; y + line <= c.height; y += line, ++i) {
-            painter.setPen(colours[i % 3]);
-            painter.drawText(0, y + line - 2,
-                             QStringLiteral("Welcome to the show, row %1 ").arg(i).repeated(4));
-        }
+    sg::TSGPageSettings settings = edit.Layout.PageSettings();
+    settings.PageWidth = c.width;
+    settings.PageHeight = c.height;
+    settings.CharSpace = 1;
+    edit.SetPageSettings(settings);
+    sg::TSGFont font;
+    font.Name = QStringLiteral("DejaVu Sans");
+    font.Size = c.fontSize;
+    edit.SetFontOfSelection(font);
+    const int colours[] = {1, 2, 3};
+    for (int row = 0; edit.Layout.PageCount() < 2; ++row) {
+        edit.SetColorOfSelection(colours[row % 3], 0, 0);
+        if (row % 3 == 0)
+            edit.InsertTimeField(sg::TSGTimeFormat(0, QStringLiteral("hh:nn:ss")));
+        else if (row % 3 == 1)
+            edit.InsertSensorField(sg::TSGTempFormat());
+        edit.TypeText(QStringLiteral(" Welcome to the show, row %1").arg(row));
+        edit.TypeItem(sg::icParagraph);
     }
-    sg::TEmbFieldSource field;
-    field.Object = sg::TSGTimeFormat(1, QStringLiteral("dddd hh:nn:ss"));
-    field.Font = benchFont(line - 2);
-    sg::TEmbFieldRenderer renderer(c.colorType, 0, 1);
-    page.Fields.push_back(renderer.Render(field));
-    return page;
 }
 
 double compress2Ms(const QByteArray &body, int runs)
@@ -75,16 +71,21 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const TCase cases[] = {{128, 32, 1, 400}, {128, 32, 8, 400}, {1024, 256, 8, 40}};
-    std::printf("%-10s %4s %10s %10s %10s %10s %8s %14s\n", "page", "type", "render ms",
-                "encode ms", "deflate ms", "total ms", "deflate", "vs compress2");
+    const TCase cases[] = {{128, 32, 1, 8, 400}, {128, 32, 8, 8, 400}, {1024, 256, 8, 24, 40}};
+    std::printf("%-10s %4s %6s %10s %10s %10s %10s %8s %14s\n", "page", "type", "fields",
+                "render ms", "encode ms", "deflate ms", "total ms", "deflate", "vs compress2");
     for (const TCase &c : cases) {
+        sg::SetSignColorType(c.colorType);
+        sg::TDesktopGlyphProvider glyphs;
+        sg::TSGEdit edit(glyphs, sg::MakeMemoryHistoryStore());
+        writeText(edit, c);
         double render = 0, encode = 0, deflate = 0;
         QByteArray body;
+        size_t fields = 0;
         QElapsedTimer timer;
         for (int i = 0; i < c.runs; ++i) {
             timer.start();
-            const sg::TEmbPage page = renderPage(c);
+            const sg::TEmbPage page = sg::BuildEmbPage(edit, 0);
             render += double(timer.nsecsElapsed());
             timer.start();
             body = sg::EmbBody(page, c.colorType);
@@ -94,14 +95,15 @@ int main(int argc, char **argv)
             deflate += double(timer.nsecsElapsed());
             if (packed.isEmpty())
                 return 1;
+            fields = page.Fields.size();
         }
         render /= 1e6 * c.runs;
         encode /= 1e6 * c.runs;
         deflate /= 1e6 * c.runs;
         const double total = render + encode + deflate;
-        std::printf("%4dx%-5d %4d %10.3f %10.3f %10.3f %10.3f %7.0f%% %13.2fx\n", c.width, c.height,
-                    c.colorType, render, encode, deflate, total, 100 * deflate / total,
-                    deflate / compress2Ms(body, c.runs));
+        std::printf("%4dx%-5d %4d %6zu %10.3f %10.3f %10.3f %10.3f %7.0f%% %13.2fx\n", c.width,
+                    c.height, c.colorType, fields, render, encode, deflate, total,
+                    100 * deflate / total, deflate / compress2Ms(body, c.runs));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (sanitizers on) and runs each for a bounded time:
-# scripts/fuzz.sh [seconds per target, default 60]. A crash, leak or sanitizer report fails.
+# scripts/fuzz.sh [seconds per target, default 60]. A crash, leak or sanitizer report fails,
+# and the input that caused it is left in build/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -17,4 +18,4 @@ for fixture in tests/data/*.sgt.hex; do
 done
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build/fuzz/fuzz/fuzz_sgtreader -max_total_time="$seconds" -max_len=8192 \
-  -dict=fuzz/sgt.dict -print_final_stats=1 "$corpus"
+  -dict=fuzz/sgt.dict -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus"

@@ -6,6 +6,8 @@
 #include "text/sghistory.h"
 #include "text/textlayout.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -39,6 +41,9 @@ public:
     TColorValue CustomBackColor = 0;
     bool Overwrite = false;
     bool Modified = false;
+    // The version of the document file last opened (a new text is of this program's version);
+    // the text is saved in it.
+    int32_t DocumentVersion = kModelVersion;
 
     qsizetype Caret() const { return m_caret; }
     qsizetype Anchor() const { return m_anchor; } // 0: no selection
@@ -90,6 +95,20 @@ public:
     // Characters, with CR LF for each paragraph or page break.
     QString PlainText(qsizetype from, qsizetype to) const;
 
+    // The document file of the codes between two positions: a selection, or the whole text
+    // (1 to Text.Length() + 1).
+    QByteArray SaveToStream(qsizetype from, qsizetype to) const;
+    // Pastes a document file at the caret, in place of the selection, as one undo step; with
+    // withPage its page settings are taken too. The document's background picture stays. A
+    // refused input (sg::Exception with its message) changes nothing.
+    void LoadFromStream(QByteArrayView bytes, bool withPage);
+    // Saves the whole text atomically and clears Modified.
+    void SaveToFile(const QString &path);
+    // Replaces the document with the file: its text, objects, page settings and background
+    // picture; the caret at the start, no history, not modified. A file that cannot be read
+    // or is refused (sg::Exception with its message) leaves the document as it was.
+    void LoadFromFile(const QString &path);
+
 private:
     struct TRange {
         qsizetype Start;
@@ -122,6 +141,7 @@ private:
     void Replay(const TSGOperation &op);
     void UpdateCaretState();
     void Changed();
+    void InsertDocumentCodes(std::vector<TItemCode> codes);
 
     qsizetype m_caret = 1;
     qsizetype m_anchor = 0;

@@ -60,4 +60,47 @@ TSGPageRecord ReadPageRecord(TByteReader &chunk)
     return record;
 }
 
+TSGPageRecord PageRecordOf(const TSGPageSettings &settings, uint32_t textColor)
+{
+    TSGPageRecord record;
+    record.PageWidth = settings.PageWidth;
+    record.PageHeight = settings.PageHeight;
+    record.MarginLeft = settings.MarginLeft;
+    record.MarginRight = settings.MarginRight;
+    record.MarginTop = settings.MarginTop;
+    record.MarginBottom = settings.MarginBottom;
+    record.BkgndColor = settings.BkgndColor;
+    record.TextColor = textColor;
+    record.HorzAlign = settings.HorzAlign;
+    record.VertAlign = settings.VertAlign;
+    record.CharSpace = settings.CharSpace;
+    record.LineSpace = settings.LineSpace;
+    record.WordWrap = settings.WordWrap;
+    record.TabSize = settings.TabSize;
+    record.OffsetX = settings.OffsetX;
+    record.OffsetY = settings.OffsetY;
+    return record;
+}
+
+TSGPageSettings PageSettingsOf(const TSGPageRecord &record)
+{
+    TSGPageSettings settings;
+    settings.PageWidth = record.PageWidth;
+    settings.PageHeight = record.PageHeight;
+    settings.MarginLeft = record.MarginLeft;
+    settings.MarginRight = record.MarginRight;
+    settings.MarginTop = record.MarginTop;
+    settings.MarginBottom = record.MarginBottom;
+    settings.BkgndColor = record.BkgndColor;
+    settings.HorzAlign = record.HorzAlign;
+    settings.VertAlign = record.VertAlign;
+    settings.CharSpace = record.CharSpace;
+    settings.LineSpace = record.LineSpace;
+    settings.WordWrap = record.WordWrap;
+    settings.TabSize = record.TabSize;
+    settings.OffsetX = record.OffsetX;
+    settings.OffsetY = record.OffsetY;
+    return settings;
+}
+
 } // namespace sg

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/colorvalue.h"
+#include "text/pagesettings.h"
 
 #include <QtGlobal>
 
@@ -41,5 +42,10 @@ void WritePageRecord(TByteWriter &stream, const TSGPageRecord &record);
 // Reads the first 60 bytes of the chunk, or the whole chunk when it is shorter; the bytes it
 // lacks keep the preset values.
 TSGPageRecord ReadPageRecord(TByteReader &chunk);
+
+// The record of a document's page settings, with the colour kind where the text starts.
+TSGPageRecord PageRecordOf(const TSGPageSettings &settings, uint32_t textColor);
+// The page settings a record stores; IsValidPageSettings tells whether a layout can take them.
+TSGPageSettings PageSettingsOf(const TSGPageRecord &record);
 
 } // namespace sg

@@ -247,7 +247,10 @@ private Q_SLOTS:
         TDirectJobHost host;
         upload.run(host);
         QCOMPARE(upload.Outcome(), TJob::EOutcome::Done);
-        const QString expected = QStringLiteral("Send: 0/0, Receive: %1/%2")
+        // The sign's frame counters of the last close come second, then first.
+        LinkStatistics().SignFramesSent = 5;
+        LinkStatistics().SignFramesReceived = 7;
+        const QString expected = QStringLiteral("Send: 7/5, Receive: %1/%2")
                                      .arg(LinkStatistics().ReceiveErrorCount.load())
                                      .arg(LinkStatistics().ReceivedPacketCount.load());
         QVERIFY(LinkStatistics().ReceivedPacketCount.load() > 0);

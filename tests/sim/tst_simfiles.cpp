@@ -2,6 +2,7 @@
 // their handshakes, "$ROOT$", "$CMD$", "$CFG$" and "$ERROR$" at level 3, the closing bytes,
 // and the restart and clear commands.
 
+#include "letterexchange.h"
 #include "requester.h"
 #include "signharness.h"
 #include "wire.h"
@@ -23,33 +24,6 @@ constexpr uint32_t kCapacity = 16 * 1024 * 1024;
 QByteArray le16(uint16_t v)
 {
     return le32(v).first(2);
-}
-
-QByteArray commandPacket(int level, QByteArrayView payload, uint8_t seq = 0)
-{
-    THeader h;
-    h.level = uint8_t(level);
-    h.seq = seq;
-    const QByteArray bytes = packet(1, h, payload);
-    return level == 1 ? kReset3 + bytes : bytes;
-}
-
-// One command of levels 0 and 1 with its whole handshake; the reply payload, or "<broken>"
-// when the handshake is not as it should be.
-QByteArray exchange(TSignHarness &h, int level, QByteArrayView payload)
-{
-    QByteArray out = h.feed(commandPacket(level, payload));
-    if (level == 1) {
-        if (out != kAck3)
-            return "<broken: no ack alone>";
-        out = kAck3 + h.feed(kReady3);
-    }
-    const TStream stream = split(1, out);
-    if (stream.raw != kAck3 || stream.packets.size() != 1 || !stream.packets[0].checksumOk)
-        return "<broken: no reply>";
-    if (h.feed(kAck3) != (level == 1 ? kReady3 : QByteArray()))
-        return "<broken: no closing ready>";
-    return stream.packets[0].payload;
 }
 
 void put(TSignHarness &h, QByteArray name, QByteArray data, uint8_t attr = 0)

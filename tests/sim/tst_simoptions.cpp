@@ -27,6 +27,9 @@ private Q_SLOTS:
         QCOMPARE(o.sign.sign.staleEvery, 0);
         QCOMPARE(o.sign.sign.turnaround, std::chrono::milliseconds(0));
         QVERIFY(o.link.isEmpty() && o.storeDir.isEmpty() && o.transcript.isEmpty());
+        QCOMPARE(o.sign.sign.traits.width, 128);
+        QCOMPARE(o.sign.sign.traits.height, 32);
+        QVERIFY(o.sign.sign.traits.infoEnd);
     }
 
     void everyOption()
@@ -56,7 +59,10 @@ private Q_SLOTS:
                                                "--turnaround-ms",
                                                "20",
                                                "--transcript",
-                                               "/tmp/t.log"});
+                                               "/tmp/t.log",
+                                               "--size",
+                                               "64x16",
+                                               "--info-without-end"});
         QCOMPARE(o.sign.sign.level, 1);
         QCOMPARE(o.sign.signs.size(), size_t(1));
         QCOMPARE(o.sign.signs[0].address, uint8_t(7));
@@ -72,6 +78,9 @@ private Q_SLOTS:
         QCOMPARE(o.sign.sign.staleEvery, 6);
         QCOMPARE(o.sign.sign.turnaround, std::chrono::milliseconds(20));
         QCOMPARE(o.transcript, QStringLiteral("/tmp/t.log"));
+        QCOMPARE(o.sign.sign.traits.width, 64);
+        QCOMPARE(o.sign.sign.traits.height, 16);
+        QVERIFY(!o.sign.sign.traits.infoEnd);
         QVERIFY(parseSimOptions({"--help"}).help);
     }
 
@@ -110,6 +119,11 @@ private Q_SLOTS:
         QTest::newRow("two signs at one address") << QStringList{"--sign", "2", "--sign", "2:1"};
         QTest::newRow("sign and address") << QStringList{"--sign", "1", "--address", "2"};
         QTest::newRow("sign and group") << QStringList{"--group", "1", "--sign", "2"};
+        QTest::newRow("size 0 wide") << QStringList{"--size", "0x32"};
+        QTest::newRow("size 8193 high") << QStringList{"--size", "16x8193"};
+        QTest::newRow("size of one side") << QStringList{"--size", "128"};
+        QTest::newRow("size of three sides") << QStringList{"--size", "1x2x3"};
+        QTest::newRow("info flag with value") << QStringList{"--info-without-end=1"};
         QTest::newRow("result of two lines") << QStringList{"--modem", "--modem-result", "A\nB"};
     }
     void badUsage()

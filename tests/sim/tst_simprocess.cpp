@@ -81,6 +81,28 @@ uint32_t statusOf(const TPacket &p)
     return p.payload.size() >= 8 ? readLe32(p.payload, 4) : 0xDEAD;
 }
 
+// A whole file read with open, reads of 512 bytes and close.
+QByteArray readFile(TRawPort &port, QByteArrayView name, uint32_t &id)
+{
+    const TPacket opened = port.request('E', id++, QByteArray("R") + name12(name));
+    if (statusOf(opened) != 0)
+        return "<not opened>";
+    const uint32_t handle = readLe32(opened.payload, 8);
+    QByteArray data;
+    for (;;) {
+        const TPacket read =
+            port.request('G', id++, le32(handle) + le32(uint32_t(data.size())) + le32(512));
+        if (statusOf(read) != 0)
+            return "<not read>";
+        data += read.payload.sliced(12);
+        if (readLe32(read.payload, 8) < 512)
+            break;
+    }
+    if (statusOf(port.request('F', id++, le32(handle))) != 0)
+        return "<not closed>";
+    return data;
+}
+
 } // namespace
 
 class TestSimProcess : public QObject {
@@ -168,6 +190,24 @@ private Q_SLOTS:
             QCOMPARE(opened.header.group, uint8_t(address == 3 ? 4 : 0));
             QCOMPARE(statusOf(opened), address == 2 ? 0u : 1u);
         }
+        QCOMPARE(sim.stop(), 0);
+    }
+
+    void displaySizeAndReportWithoutEnd()
+    {
+        sg::test::TSimProcess sim;
+        QVERIFY2(sim.start({"--size", "64x16", "--info-without-end", "--baud", "115200"}),
+                 qPrintable(sim.errorText()));
+        TRawPort port(sim.device());
+        uint32_t id = 1;
+        const QByteArray info = readFile(port, "$INF$", id);
+        QVERIFY2(info.contains("\rDisplay Size=64x16\r"), info.constData());
+        QVERIFY(info.contains("\rBaudrate=115200\r"));
+        QVERIFY(info.endsWith('\r') && !info.contains("END"));
+        const QByteArray bmp = readFile(port, "screen.bmp", id);
+        QCOMPARE(bmp.size(), 54 + 64 * 16 * 3);
+        QCOMPARE(readLe32(bmp, 18), 64u);
+        QCOMPARE(readLe32(bmp, 22), 16u);
         QCOMPARE(sim.stop(), 0);
     }
 

@@ -14,6 +14,7 @@ namespace {
 
 // Longer than any sign file name, so no stored file can take its place.
 const QString kIndexName = QStringLiteral("sgsim-store.index");
+const QString kBrightnessName = QStringLiteral("sgsim-brightness.bin");
 constexpr qint64 kMaxIndexSize = TSimFileStore::kMaxFiles * 64;
 
 bool saveAtomically(const QString &path, QByteArrayView bytes)
@@ -49,6 +50,41 @@ TSimFileStore::TSimFileStore(const QString &dir) : m_dir(dir)
     if (!QDir().mkpath(dir))
         throw Exception(QStringLiteral("Can not use the store folder %1.").arg(dir));
     load();
+    loadBrightness();
+}
+
+// Manual mode at full level, automatic range 0 to 255, a luminance of 2000 cd/m².
+QByteArray TSimFileStore::defaultBrightness()
+{
+    QByteArray block(kBrightnessSize, '\0');
+    block[31] = char(0x80);
+    block[36] = char(255);
+    block[48] = 0;
+    block[49] = char(255);
+    block[144] = char(2000 >> 8);
+    block[145] = char(2000 & 0xFF);
+    return block;
+}
+
+bool TSimFileStore::setBrightness(const QByteArray &block)
+{
+    if (block.size() != kBrightnessSize)
+        return false;
+    if (!m_dir.isEmpty() && !saveAtomically(m_dir + QLatin1Char('/') + kBrightnessName, block))
+        return false;
+    m_brightness = block;
+    return true;
+}
+
+// A block of another size is not this sign's: the defaults stay.
+void TSimFileStore::loadBrightness()
+{
+    QFile file(m_dir + QLatin1Char('/') + kBrightnessName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray block = file.read(kBrightnessSize + 1);
+    if (block.size() == kBrightnessSize)
+        m_brightness = block;
 }
 
 QByteArray TSimFileStore::plainName(QByteArrayView field)

@@ -26,6 +26,7 @@ public:
     static constexpr qsizetype kCapacity = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxFiles = 1024;
     static constexpr qsizetype kMaxNameSize = 12;
+    static constexpr qsizetype kBrightnessSize = 146;
 
     TSimFileStore() = default;
     // Creates the folder if needed and loads the files its index lists; sg::Exception when the
@@ -53,6 +54,11 @@ public:
     // taken or not a file name, or the folder could not be updated.
     bool rename(const QByteArray &oldName, const QByteArray &newName);
 
+    // The sign's brightness settings block, kept beside the files.
+    const QByteArray &brightness() const { return m_brightness; }
+    // False when the folder could not be updated (the block is then left as it was).
+    bool setBrightness(const QByteArray &block);
+
     qsizetype usedBytes() const { return m_used; }
     qsizetype freeBytes() const { return kCapacity - m_used; }
     qsizetype fileCount() const { return qsizetype(m_files.size()); }
@@ -62,10 +68,13 @@ private:
     bool saveIndex() const;
     void removeFromDisk(const QByteArray &name) const;
     void load();
+    void loadBrightness();
+    static QByteArray defaultBrightness();
 
     QString m_dir;
     std::map<QByteArray, TStoredFile> m_files;
     qsizetype m_used = 0;
+    QByteArray m_brightness = defaultBrightness();
 };
 
 // The 28-byte file header of a stored file, as a directory record or an open reply carries it.

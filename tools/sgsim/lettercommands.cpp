@@ -11,6 +11,7 @@ namespace {
 constexpr qsizetype kNameSize = 12;
 constexpr uint8_t kUploadOk = 1;
 constexpr uint8_t kUploadFailed = 0;
+constexpr qsizetype kClockBytes = 8;
 
 } // namespace
 
@@ -102,6 +103,18 @@ void TLetterCommands::feed(QByteArrayView bytes)
                                           TSimFileStore::plainName(names.sliced(kNameSize))));
         }
         return;
+    case 'A':
+        m_device.clearMemory(QStringLiteral("'A'"));
+        replyFlag(true);
+        return;
+    case 'B':
+        if (gather(bytes, kClockBytes))
+            setClock();
+        return;
+    case 'C':
+        m_device.note(QStringLiteral("information read ('C')"));
+        reply(m_device.infoReport('\n'));
+        return;
     case 'D': {
         if (!gather(bytes, 2))
             return;
@@ -114,6 +127,20 @@ void TLetterCommands::feed(QByteArrayView bytes)
         m_active = false;
         return;
     }
+}
+
+// A malformed time is not answered: the old command has no result to refuse it with.
+void TLetterCommands::setClock()
+{
+    const std::optional<QDateTime> time = TSignClock::parseClockBytes(m_head);
+    if (!time) {
+        m_device.note(
+            QStringLiteral("clock refused ('B' %1)").arg(QString::fromLatin1(m_head.toHex(' '))));
+        m_active = false;
+        return;
+    }
+    m_device.setClock(*time, QStringLiteral("'B'"));
+    reply({});
 }
 
 // File count (16 bits), record size (one byte), then a 28-byte header per file.

@@ -41,8 +41,9 @@ TSignSession::TSignSession(const TSignSettings &settings, TSignIdentity identity
                            TSimFileStore &store, TLineOutput &line, TTranscriptSink transcript)
     : m_settings(settings), m_id(identity), m_line(line), m_transcript(std::move(transcript)),
       m_parser(headerSizeFor(settings.level), settings.level >= 2),
-      m_device(store, [this](const QString &text) { note(m_now, text); }), m_requests(m_device),
-      m_commands(m_device), m_random(std::random_device{}())
+      m_device(store, TSignFacts{settings.traits, settings.level, identity.address, identity.group},
+               [this](const QString &text) { note(m_now, text); }),
+      m_requests(m_device), m_commands(m_device), m_random(std::random_device{}())
 {
 }
 
@@ -82,6 +83,7 @@ void TSignSession::restartProgram(const QString &why, TSimTime at)
 {
     note(at, QStringLiteral("   sign restarted (%1)").arg(why));
     forgetWork();
+    m_device.startProgram();
 }
 
 void TSignSession::applyRequestedRestart(TSimTime at)

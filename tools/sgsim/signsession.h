@@ -27,6 +27,7 @@ struct TSignSettings {
     // The sign's own wait for the PC's acknowledgement of a packet, and its tries.
     std::chrono::milliseconds ackTimeout{1000};
     int sendTries = 10;
+    TSignTraits traits;
 };
 
 struct TSignIdentity {

@@ -39,6 +39,16 @@ TSignIdentity signOption(const QString &value)
     return id;
 }
 
+// WxH, each side 1 to 8192
+void sizeOption(const QString &value, TSignTraits &traits)
+{
+    const QStringList sides = value.split(QLatin1Char('x'));
+    if (sides.size() != 2)
+        bad(QStringLiteral("--size wants WIDTHxHEIGHT, not \"%1\"").arg(value));
+    traits.width = number(QStringLiteral("size"), sides[0], 1, TScreenPicture::kMaxSide);
+    traits.height = number(QStringLiteral("size"), sides[1], 1, TScreenPicture::kMaxSide);
+}
+
 } // namespace
 
 QString simUsage()
@@ -65,6 +75,8 @@ QString simUsage()
         "  --stale-every N        precede every Nth reply with one of an older transaction id\n"
         "  --turnaround-ms N      wait N ms before each answer\n"
         "  --transcript FILE      append one line per received packet / modem line to FILE\n"
+        "  --size WxH             display size in pixels, each side 1 to 8192 (default 128x32)\n"
+        "  --info-without-end     the information report ends without its \"END\" line\n"
         "  --help                 show this text\n");
 }
 
@@ -90,13 +102,16 @@ TSimOptions parseSimOptions(const QStringList &args)
         if (seen.contains(name) && name != QLatin1String("sign"))
             bad(QStringLiteral("--%1 given twice").arg(name));
         seen.append(name);
-        if (name == QLatin1String("help") || name == QLatin1String("modem")) {
+        if (name == QLatin1String("help") || name == QLatin1String("modem") ||
+            name == QLatin1String("info-without-end")) {
             if (inlineValue)
                 bad(QStringLiteral("--%1 takes no value").arg(name));
             if (name == QLatin1String("help"))
                 o.help = true;
-            else
+            else if (name == QLatin1String("modem"))
                 o.sign.modem = true;
+            else
+                sign.traits.infoEnd = false;
             continue;
         }
         QString value;
@@ -145,6 +160,8 @@ TSimOptions parseSimOptions(const QStringList &args)
             sign.staleEvery = number(name, value, 1, 1000000);
         } else if (name == QLatin1String("turnaround-ms")) {
             sign.turnaround = std::chrono::milliseconds(number(name, value, 0, kMaxMs));
+        } else if (name == QLatin1String("size")) {
+            sizeOption(value, sign.traits);
         } else if (name == QLatin1String("transcript")) {
             o.transcript = value;
         } else {

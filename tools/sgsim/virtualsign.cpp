@@ -19,6 +19,8 @@ TVirtualSign::TVirtualSign(const TVirtualSignSettings &settings,
     if (settings.signs.empty() || stores.size() != settings.signs.size())
         throw Exception(QStringLiteral("Every sign on the line needs its own store."));
     const bool bus = settings.signs.size() > 1;
+    TSignSettings signSettings = settings.sign;
+    signSettings.traits.baud = settings.baud;
     for (size_t i = 0; i < settings.signs.size(); ++i) {
         const TSignIdentity id = settings.signs[i];
         TTranscriptSink sink = transcript;
@@ -27,7 +29,7 @@ TVirtualSign::TVirtualSign(const TVirtualSignSettings &settings,
                        TSimTime at, const QString &line) { transcript(at, prefix + line); };
         }
         m_signs.push_back(
-            std::make_unique<TSignSession>(settings.sign, id, *stores[i], m_signOutput, sink));
+            std::make_unique<TSignSession>(signSettings, id, *stores[i], m_signOutput, sink));
     }
     if (settings.modem) {
         TModemTerminal &terminal = *this;

@@ -29,6 +29,8 @@ void connectLinkCommands(TMainForm &form, TProgressForm &progress, TModemJobFact
 TLinkCounters ProgramLinkCounters()
 {
     TLinkCounters counters;
+    counters.fileCloseFirst = static_cast<int>(LinkStatistics().SignFramesSent.load());
+    counters.fileCloseSecond = static_cast<int>(LinkStatistics().SignFramesReceived.load());
     counters.receiveErrorCount = LinkStatistics().ReceiveErrorCount.load();
     counters.receivedPacketCount = LinkStatistics().ReceivedPacketCount.load();
     return counters;
