@@ -2,6 +2,7 @@
 
 #include "platform/settingsstore.h"
 #include "shell/ui/mainform.h"
+#include "text/ui/pagesetupdlg.h"
 #include "text/ui/sgeditview.h"
 #include "text/ui/textform.h"
 
@@ -295,6 +296,55 @@ private Q_SLOTS:
         item(*form, "miTabSize")->trigger();
         QCOMPARE(form->edit().Layout.PageSettings().TabSize, 48);
         QCOMPARE(m_store->intValue(QStringLiteral("Config"), QStringLiteral("TabSize"), -1), 48);
+    }
+
+    void pageSetupAppliesAndStores()
+    {
+        TTextForm *form = newForm();
+        QStringList seen;
+        onNextModal([&seen](QWidget *w) {
+            auto *width = w->findChild<QComboBox *>(QStringLiteral("cbPageWidth"));
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!width || !dialog)
+                return;
+            // Refused first, then taken.
+            width->setCurrentText(QStringLiteral("9000"));
+            answerNextMessageBox(&seen, QMessageBox::Ok);
+            dialog->accept();
+            width->setCurrentText(QStringLiteral("160"));
+            w->findChild<QComboBox *>(QStringLiteral("cbPageHeight"))
+                ->setCurrentText(QStringLiteral("24"));
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::green);
+            static_cast<TPageSetupDlg *>(dialog)->setBackgroundImage(picture);
+            dialog->accept();
+        });
+        item(*form, "miPageSetup")->trigger();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Invalid input"),
+                                    QStringLiteral("Invalid page width. Maximum size 8192 is "
+                                                   "allowed.")}));
+        const TSGPageSettings &page = form->edit().Layout.PageSettings();
+        QCOMPARE(QSize(page.PageWidth, page.PageHeight), QSize(160, 24));
+        QCOMPARE(form->edit().Objects.Background.PictureSize(), QSize(8, 8));
+        QCOMPARE(m_store->intValue(QStringLiteral("Config"), QStringLiteral("PageWidth"), -1), 160);
+        QVERIFY(form->isModified());
+        form->view().Undo();
+        QCOMPARE(form->edit().Layout.PageSettings().PageWidth, 96);
+    }
+
+    void insertedPictureIsReducedToTheSign()
+    {
+        TTextForm *form = newForm();
+        QImage picture(6, 5, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 200, 250));
+        form->insertPicture(picture);
+        QCOMPARE(form->edit().Objects.Bitmaps.Count(), 1);
+        QImage stored;
+        QVERIFY(form->edit().Objects.Bitmaps.Items(0).LoadInto(stored));
+        QCOMPARE(stored.size(), QSize(6, 5));
+        // Red and green signs light green fully and have no blue.
+        QCOMPARE(QColor(stored.pixel(0, 0)), QColor(0, 255, 0));
+        QVERIFY(form->isModified());
     }
 
 private:
