@@ -250,8 +250,14 @@ private Q_SLOTS:
 
     void fontControlsActOnTheActiveWindow()
     {
-        TTextForm *form = newForm();
         auto *size = m_main->findChild<QComboBox *>(QStringLiteral("cbFontSize"));
+        size->setCurrentText(QStringLiteral("14"));
+        item(*m_main, "tbItalic")->setChecked(true);
+        TTextForm *form = newForm();
+        // A new window takes the main window's font.
+        QCOMPARE(form->edit().SelectedFont.Size, 14);
+        QCOMPARE(form->edit().SelectedFont.Style, uint8_t(TSGFont::fsItalic));
+        QVERIFY(!form->isModified());
         size->setCurrentText(QStringLiteral("20"));
         QCOMPARE(form->edit().SelectedFont.Size, 20);
         item(*m_main, "tbBold")->trigger();

@@ -53,6 +53,13 @@ constexpr TAlignButton kAlignButtons[] = {
     {"tbAlignBottom", false, vaBottom},
 };
 
+// The main window's controls are found by name: they belong to the main window, which
+// hands out no pointers to them.
+template <typename T> T *mainChild(const TMainForm &main, const char *name)
+{
+    return main.findChild<T *>(QString::fromLatin1(name));
+}
+
 bool writeImage(const QImage &image, const QString &path)
 {
     QSaveFile file(path);
@@ -205,6 +212,8 @@ void TTextForm::applyInitialSettings()
 {
     TSGEdit &e = edit();
     ReloadSignColorSettings();
+    // New text takes the main window's current font.
+    e.SelectedFont = fontOfControls();
     applyPageSettings(LoadNewPageSettings(m_store, e.Layout.PageSettings(), colorType()));
     e.ClearHistory();
     const TTextWindowState state = LoadTextWindowState(m_store);
@@ -233,11 +242,6 @@ int TTextForm::colorType() const
 bool TTextForm::isActiveDocument() const
 {
     return m_main.activeDocument() == this;
-}
-
-template <typename T> static T *mainChild(const TMainForm &main, const char *name)
-{
-    return main.findChild<T *>(QString::fromLatin1(name));
 }
 
 void TTextForm::connectMainWindow()
@@ -278,20 +282,17 @@ void TTextForm::appActivated()
                m_status.Overwrite);
 }
 
-void TTextForm::takeMainFont()
+TSGFont TTextForm::fontOfControls() const
 {
-    if (m_updatingControls || !isActiveDocument())
-        return;
-    auto *name = mainChild<QFontComboBox>(m_main, "cbFontName");
-    auto *size = mainChild<QComboBox>(m_main, "cbFontSize");
-    if (!name || !size)
-        return;
     TSGFont font = edit().SelectedFont;
-    font.Name = name->currentFont().family();
-    bool ok = false;
-    const int points = size->currentText().trimmed().toInt(&ok);
-    if (ok && points > 0 && points <= 1000)
-        font.Size = points;
+    if (const auto *name = mainChild<QFontComboBox>(m_main, "cbFontName"))
+        font.Name = name->currentFont().family();
+    if (const auto *size = mainChild<QComboBox>(m_main, "cbFontSize")) {
+        bool ok = false;
+        const int points = size->currentText().trimmed().toInt(&ok);
+        if (ok && points > 0 && points <= 1000)
+            font.Size = points;
+    }
     font.Charset = 1;
     uint8_t style = font.Style & TSGFont::fsStrikeOut;
     const auto down = [this](const char *n) {
@@ -302,6 +303,14 @@ void TTextForm::takeMainFont()
     style |= down("tbItalic") ? TSGFont::fsItalic : 0;
     style |= down("tbUnderline") ? TSGFont::fsUnderline : 0;
     font.Style = style;
+    return font;
+}
+
+void TTextForm::takeMainFont()
+{
+    if (m_updatingControls || !isActiveDocument())
+        return;
+    const TSGFont font = fontOfControls();
     if (font.Equals(edit().SelectedFont) && !edit().HasSelection())
         return;
     edit().SetFontOfSelection(font);

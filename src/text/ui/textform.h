@@ -2,6 +2,7 @@
 
 #include "shell/ui/documentwindow.h"
 #include "text/pagesettings.h"
+#include "text/sgfont.h"
 
 #include <QString>
 
@@ -76,6 +77,7 @@ private:
     void showFont();
     void showColor();
     void showPageSettings();
+    TSGFont fontOfControls() const;
     void takeMainFont();
     void takeMainColor();
     void alignmentClicked();
