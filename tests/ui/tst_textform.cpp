@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(!item(*m_main, "tbBold")->isChecked());
     }
 
-    void zoomItemsStopAtTheEnds()
+    void zoomAndSizeAreKept()
     {
         TTextForm *form = newForm();
         QVERIFY(item(*form, "miZoom100")->isChecked());
@@ -279,10 +279,16 @@ private Q_SLOTS:
         QVERIFY(item(*form, "miZoom300")->isChecked());
         item(*form, "miZoom25")->trigger();
         QVERIFY(!item(*form, "miZoomOut")->isEnabled());
+        m_main->mdiArea()->currentSubWindow()->resize(400, 260);
+        const QSize size = form->size();
         m_main->mdiArea()->currentSubWindow()->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_store->intValue(QStringLiteral("Text"), QStringLiteral("Zoom"), -1), 25);
-        QCOMPARE(newForm()->view().Zoom(), 25);
+        QCOMPARE(m_store->intValue(QStringLiteral("Text"), QStringLiteral("Width"), -1),
+                 size.width());
+        TTextForm *next = newForm();
+        QCOMPARE(next->view().Zoom(), 25);
+        QCOMPARE(next->size(), size);
     }
 
     void wordWrapAndTabSizeAreStored()

@@ -108,7 +108,7 @@ TTextForm::~TTextForm()
 {
     const QWidget *frame = parentWidget() ? parentWidget() : this;
     const bool normal = !frame->isMaximized() && !frame->isMinimized();
-    SaveTextWindowState(m_store, {frame->width(), frame->height(), m_view->Zoom()}, normal);
+    SaveTextWindowState(m_store, {width(), height(), m_view->Zoom()}, normal);
 }
 
 TSGEdit &TTextForm::edit() const
@@ -217,8 +217,9 @@ void TTextForm::applyInitialSettings()
     applyPageSettings(LoadNewPageSettings(m_store, e.Layout.PageSettings(), colorType()));
     e.ClearHistory();
     const TTextWindowState state = LoadTextWindowState(m_store);
-    if (state.Width > 0 && state.Height > 0)
-        resize(state.Width, state.Height);
+    m_initialSize = state.Width > 0 && state.Height > 0 ? QSize(state.Width, state.Height)
+                                                        : QSize(kDefaultWidth, kDefaultHeight);
+    resize(m_initialSize);
     setZoom(state.Zoom);
     m_view->Refresh();
     setModified(false);
@@ -461,6 +462,9 @@ bool TTextForm::load(const QString &path)
 
 void TTextForm::opened()
 {
+    // The frame the main window put around this window sizes it now.
+    if (QWidget *frame = parentWidget(); frame && !frame->isMaximized())
+        frame->resize(frame->size() - size() + m_initialSize);
     if (!m_untitled)
         m_main.addRecentFile(m_filePath);
 }

@@ -4,6 +4,7 @@
 #include "text/pagesettings.h"
 #include "text/sgfont.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,9 @@ class TTextForm : public TDocumentWindow {
     Q_OBJECT
 public:
     static constexpr int kZoomSteps[] = {25, 50, 75, 100, 150, 200, 300, 400};
+    // The window's size until one is stored.
+    static constexpr int kDefaultWidth = 480;
+    static constexpr int kDefaultHeight = 320;
 
     TTextForm(TMainForm &main, TSettingsStore &store, TGlyphProvider &glyphs,
               QWidget *parent = nullptr);
@@ -97,6 +101,7 @@ private:
     TSGEditView *m_view;
     QString m_filePath;
     bool m_untitled = true;
+    QSize m_initialSize;
     struct TStatus {
         int Page = 1, PageCount = 1, Line = 1, Column = 1;
         bool Overwrite = false;
