@@ -3,6 +3,7 @@
 #include "platform/settingsstore.h"
 #include "shell/ui/mainform.h"
 #include "text/ui/pagesetupdlg.h"
+#include "text/ui/printtextdlg.h"
 #include "text/ui/sgeditview.h"
 #include "text/ui/textform.h"
 
@@ -357,6 +358,30 @@ private Q_SLOTS:
         // Red and green signs light green fully and have no blue.
         QCOMPARE(QColor(stored.pixel(0, 0)), QColor(0, 255, 0));
         QVERIFY(form->isModified());
+    }
+
+    void printPreviewShowsThePages()
+    {
+        TTextForm *form = newForm();
+        type(form, "a");
+        QTest::keyClick(&form->view(), Qt::Key_Return, Qt::ControlModifier);
+        type(form, "b");
+        QString title;
+        QSize page;
+        int pages = 0;
+        onNextModal([&](QWidget *w) {
+            if (auto *preview = qobject_cast<TPrintTextDlg *>(w)) {
+                title = preview->job().Title;
+                page = preview->job().PageImage(1).size();
+                pages = preview->job().PageCount();
+                preview->reject();
+            }
+        });
+        QVERIFY(item(*m_main, "miPrint")->isEnabled());
+        item(*m_main, "miPrint")->trigger();
+        QCOMPARE(title, QStringLiteral("Untitled.sgt"));
+        QCOMPARE(page, QSize(96, 16));
+        QCOMPARE(pages, 2);
     }
 
 private:
