@@ -17,6 +17,7 @@
 #include "signops/jobsetup.h"
 #include "signops/modemcontroller.h"
 #include "signops/ui/addressform.h"
+#include "signops/ui/commmenu.h"
 #include "signops/ui/filemanform.h"
 #include "signops/ui/setupcommdlg.h"
 #include "signops/ui/setupgprsdlg.h"
@@ -115,6 +116,7 @@ int main(int argc, char *argv[])
     const sg::TJobSetup jobSetup = sg::TJobSetup::Standard(addressForm.Book());
     sg::TFilemanForm fileManager(progressForm, jobSetup, &mainForm);
     sg::ConnectSignMenu(mainForm, progressForm, jobSetup, fileManager);
+    sg::ConnectCommMenu(mainForm, progressForm, jobSetup);
     mainForm.createDocument(sg::TNewFileDlg::EKind::Text, QString());
 
     if (!commandLine.file.isEmpty()) {

@@ -2,13 +2,10 @@
 
 #include "base/errors.h"
 #include "link/communication.h"
-#include "link/modem.h"
 #include "link/modemstate.h"
 #include "shell/errorlist.h"
 #include "shell/jobhost.h"
-#include "signops/addressbook.h"
 #include "signops/closingcommand.h"
-#include "signops/createlink.h"
 #include "signops/jobkinds.h"
 #include "signops/signcommands.h"
 #include "signops/signfilenames.h"
@@ -16,22 +13,8 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-#include <climits>
-
 namespace sg {
 namespace {
-
-int ProgressValue(uint32_t value)
-{
-    return int(std::min<uint32_t>(value, INT_MAX));
-}
-
-// The error list's line of a sign that failed: "Sign#<address>:<message>".
-QString FailureLine(const TCommSign &sign, const QString &message)
-{
-    return QStringLiteral("Sign#%1:%2").arg(sign.Address, message);
-}
 
 bool NotAvailableYet(uint32_t kind)
 {
@@ -74,26 +57,9 @@ QString NotAvailableMessage(uint32_t kind)
     return what + QStringLiteral(" is not available yet.");
 }
 
-TCommSignList JobTargetSigns(const TCommSettings &settings, const TAddressBook &book)
-{
-    const QString group = GetTargetGroup(settings, book);
-    return group.isEmpty() ? TCommSignList{} : book.GetSigns(group);
-}
-
-TLinkFactory ProgramLinkFactory()
-{
-    return [](const TLinkTarget &target) { return sg::CreateLink(target); };
-}
-
-TInstallThread::TInstallThread(uint32_t kind) : TLinkJob(int(kind)) {}
+TInstallThread::TInstallThread(uint32_t kind) : TSignJob(int(kind)) {}
 
 TInstallThread::~TInstallThread() = default;
-
-void TInstallThread::ShowStatus(const QString &text)
-{
-    setStatusText(text);
-    showProgress();
-}
 
 void TInstallThread::execute()
 {
@@ -117,6 +83,8 @@ void TInstallThread::RunWithSign(TLease &lease, const TCommSign &sign)
     try {
         if (ModemConnected())
             HangUp(lease);
+        // A call that does not connect lets the operation go on over a fresh link of the
+        // entry.
         if (sign.IsModem())
             DialModem(lease, sign);
         try {
@@ -145,50 +113,15 @@ void TInstallThread::RunWithSign(TLease &lease, const TCommSign &sign)
     host().releaseJob();
 }
 
-// Each phase of the call runs once; a call that does not connect lets the operation go on
-// over a fresh link of the entry.
-void TInstallThread::DialModem(TLease &lease, const TCommSign &sign)
-{
-    const TLinkTarget target = LinkTargetFor(sign);
-    TCommunication &link = lease.Set(CreateLink(target));
-    checkCancelled();
-    setState(StateStatus);
-    if (TModemDialogue(link, target.Port, TModemDriver::Job, [this](const QString &text) {
-            ShowStatus(text);
-        }).Dial(sign.Parameter3))
-        link.SetAddress(target.Address);
-}
-
-void TInstallThread::HangUp(TLease &lease)
-{
-    if (TCommunication *link = lease.Link()) {
-        try {
-            HangUpModem(*link, [this](const QString &text) { ShowStatus(text); });
-        } catch (const Exception &) {
-            // The call ends with the job however the modem answers; a cancel is already known.
-        }
-    }
-    ClearModemConnected();
-    lease.Take().reset();
-}
-
 void TInstallThread::RunOperation(TLease &lease, const TCommSign *sign)
 {
     RenameResult = -1;
     CheckInputs();
-    TCommunication *link = ModemConnected() ? lease.Link() : nullptr;
-    if (!link)
-        link = &lease.Set(CreateLink(sign ? LinkTargetFor(*sign) : LinkTargetFor(Settings)));
-    setState(StateConnecting);
-    setStatusText(ConnectingStatus());
-    setProgress(0, 100);
-    showProgress();
-    openLink(*link, true);
-    HalfDuplex = DecideHalfDuplex(link->Protocol(), sign, Settings.HalfDuplex);
-    setState(StateProgress);
-    RunKind(*link);
-    if (const auto closing = ClosingByte(uint32_t(Kind()), link->Protocol(), false))
-        SendClosingCommand(*link, *closing);
+    TCommunication &link = ConnectLink(lease, sign);
+    HalfDuplex = DecideHalfDuplex(link.Protocol(), sign, Settings.HalfDuplex);
+    RunKind(link);
+    if (const auto closing = ClosingByte(uint32_t(Kind()), link.Protocol(), false))
+        SendClosingCommand(link, *closing);
 }
 
 // Everything that can be refused is refused before a link is made.
@@ -221,14 +154,7 @@ void TInstallThread::CheckInputs() const
 
 void TInstallThread::RunKind(TCommunication &link)
 {
-    TTransferReport report;
-    report.Status = [this](const QString &text) { ShowStatus(text); };
-    report.Progress = [this](uint32_t pos, uint32_t max) {
-        checkCancelled();
-        setProgress(ProgressValue(pos), ProgressValue(max));
-        showProgress();
-    };
-    TSignTransfer transfer(link, report);
+    TSignTransfer transfer(link, TransferReport());
     switch (JobKindOf(uint32_t(Kind()))) {
     case jkUploadFiles:
         for (const QString &path : FileNames)

@@ -5,7 +5,7 @@
 
 namespace sg {
 
-void TJobSetup::Prepare(TInstallThread &job) const
+void TJobSetup::Prepare(TSignJob &job) const
 {
     job.Settings = Settings ? Settings() : TCommSettings();
     job.TargetSigns = TargetSigns ? TargetSigns(job.Settings) : TCommSignList();

@@ -2,7 +2,7 @@
 
 #include "signops/commsettings.h"
 #include "signops/commsign.h"
-#include "signops/installthread.h"
+#include "signops/signjob.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ namespace sg {
 class TAddressBook;
 class TRestartSignJob;
 
-// What the windows hand to every management job they start, read on the user-interface
+// What the windows hand to every sign job they start, read on the user-interface
 // thread when the job is made: the saved settings, the signs of the target group and the
 // way to make a link.
 struct TJobSetup {
@@ -20,7 +20,7 @@ struct TJobSetup {
     std::function<TCommSignList(const TCommSettings &)> TargetSigns;
     TLinkFactory CreateLink = ProgramLinkFactory();
 
-    void Prepare(TInstallThread &job) const;
+    void Prepare(TSignJob &job) const;
     void Prepare(TRestartSignJob &job) const;
 
     // The settings from the settings store, the target group from book (which must outlive

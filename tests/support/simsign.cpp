@@ -58,14 +58,24 @@ std::unique_ptr<TInstallThread> TSimSign::Job(uint32_t kind) const
     return job;
 }
 
-QString TSimSign::StorePath() const
+std::unique_ptr<TCommThread> TSimSign::SendJob(int kind) const
 {
-    return m_dir.filePath("store");
+    auto job = std::make_unique<TCommThread>(kind);
+    job->Settings = Settings();
+    job->CreateLink = LinkFactory();
+    job->SettleMs = 0;
+    return job;
 }
 
-QByteArray TSimSign::StoredFile(const QString &name) const
+QString TSimSign::StorePath(const QString &address) const
 {
-    QFile file(QDir(StorePath()).filePath(name));
+    const QString store = m_dir.filePath("store");
+    return address.isEmpty() ? store : store + QLatin1Char('/') + address;
+}
+
+QByteArray TSimSign::StoredFile(const QString &name, const QString &address) const
+{
+    QFile file(QDir(StorePath(address)).filePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray data = file.readAll();
@@ -74,9 +84,9 @@ QByteArray TSimSign::StoredFile(const QString &name) const
     return data;
 }
 
-QStringList TSimSign::StoredNames() const
+QStringList TSimSign::StoredNames(const QString &address) const
 {
-    QStringList names = QDir(StorePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(StorePath(address)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     names.removeAll(QStringLiteral("sgsim-store.index"));
     return names;
 }

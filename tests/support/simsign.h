@@ -2,6 +2,7 @@
 
 #include "link/linktimings.h"
 #include "signops/commsettings.h"
+#include "signops/commthread.h"
 #include "signops/installthread.h"
 #include "support/simprocess.h"
 
@@ -32,11 +33,14 @@ public:
     TLinkFactory LinkFactory(TLinkTimings timings = FastTimings()) const;
     // A management job of kind to this sign.
     std::unique_ptr<TInstallThread> Job(uint32_t kind) const;
+    // A send job of kind to this sign, without the pause before the work.
+    std::unique_ptr<TCommThread> SendJob(int kind) const;
 
-    QString StorePath() const;
+    // With several signs (--sign), each keeps its store under its address.
+    QString StorePath(const QString &address = {}) const;
     // The contents of a stored file, or a null array when the store has none of that name.
-    QByteArray StoredFile(const QString &name) const;
-    QStringList StoredNames() const;
+    QByteArray StoredFile(const QString &name, const QString &address = {}) const;
+    QStringList StoredNames(const QString &address = {}) const;
     // The transcript lines so far, without their time stamps.
     QStringList Transcript() const;
 

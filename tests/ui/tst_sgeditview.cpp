@@ -60,10 +60,13 @@ struct TViewFixture {
     {
         const TSGEdit &edit = view.Edit();
         QString out;
+        // A position among switches shows before the hard item that follows them.
+        const qsizetype caret = NextHardItem(edit.Text, edit.Caret());
+        const qsizetype anchor = NextHardItem(edit.Text, edit.Anchor());
         const auto mark = [&](qsizetype p) {
-            if (p == edit.Caret())
+            if (p == caret)
                 out += u'^';
-            else if (edit.HasSelection() && p == edit.Anchor())
+            else if (edit.HasSelection() && p == anchor)
                 out += u'*';
         };
         const qsizetype length = edit.Text.Length();
@@ -80,9 +83,6 @@ struct TViewFixture {
                    : c == icTab       ? u'\t'
                                       : u'@';
         }
-        // Carets sit on hard items or the end; a caret among switches is shown before the item.
-        if (!out.contains(u'^'))
-            out += QStringLiteral("(caret %1)").arg(edit.Caret());
         return out;
     }
 
@@ -184,9 +184,11 @@ private Q_SLOTS:
 
     void keys_data();
     void keys();
+    void ctrlPageAcrossRows();
     void styleKeys();
     void mouse_data();
     void mouse();
+    void ctrlClickLineOrParagraph();
     void dragScrollsAndWheel();
     void renderedPage_data();
     void renderedPage();
@@ -195,6 +197,13 @@ private Q_SLOTS:
     void statusAndLookSignals();
     void inputMethodCommit();
     void fieldTimer();
+    void copyAndCut();
+    void pastePlainText_data();
+    void pastePlainText();
+    void richTextRoundTrip();
+    void richTextBeforePlainText();
+    void refusedPasteChangesNothing_data();
+    void refusedPasteChangesNothing();
     void zoomedOutMemory_data();
     void zoomedOutMemory();
 };
@@ -226,6 +235,8 @@ void TstSGEditView::keys_data()
                                          << "*ab|cd^";
     QTest::newRow("up and down keep the preferred x") << "t:abc Enter t:x Enter t:abc Up Up"
                                                       << "abc^|x|abc";
+    QTest::newRow("other moves forget the preferred x") << "t:abc Enter t:x Enter t:abc Up Left Up"
+                                                        << "^abc|x|abc";
     QTest::newRow("down on the last line stays") << "t:ab Left Down"
                                                  << "a^b";
     QTest::newRow("ctrl+up to paragraph starts") << "t:ab Enter t:cd C+Up C+Up"
@@ -287,6 +298,29 @@ void TstSGEditView::keys()
     TViewFixture f;
     f.Keys(keys);
     QCOMPARE(f.Marked(), marked);
+}
+
+// A client several page rows high: Ctrl+PgDn steps rows x columns pages and keeps the caret's
+// offsets in its page; Ctrl+PgUp comes back to the same place.
+void TstSGEditView::ctrlPageAcrossRows()
+{
+    TViewFixture f(QSize(400, 300));
+    QString text;
+    for (char16_t c = u'a'; c <= u'r'; ++c)
+        text += QString(2, QChar(c)) + u'|';
+    text.chop(1);
+    for (const QString &paragraph : text.split(u'|'))
+        f.Keys("t:" + paragraph + (paragraph == u"rr" ? "" : " Enter"));
+    QCOMPARE(f.view.Edit().Layout.TextInfo().Pages.size(), size_t(9));
+    QCOMPARE(f.view.Edit().Layout.ViewGrid().Columns, 2);
+    f.Keys("C+Home Down Right");
+    // Rows = (300 - 15 - 1 - 24 + 20) div 60 = 4, columns 2: eight pages on, one line down.
+    f.Keys("C+PgDn");
+    QString expected = text;
+    QCOMPARE(f.Marked(), expected.insert(expected.indexOf(u"rr") + 1, u'^'));
+    f.Keys("C+PgUp");
+    expected = text;
+    QCOMPARE(f.Marked(), expected.insert(expected.indexOf(u"bb") + 1, u'^'));
 }
 
 void TstSGEditView::styleKeys()
@@ -366,6 +400,24 @@ void TstSGEditView::mouse()
     QCOMPARE(f.Marked(), marked);
 }
 
+// A paragraph wrapped over two lines: Ctrl+click on another line than the caret's selects
+// that line, on the caret's own line the paragraph, and again on a wholly selected line that
+// line.
+void TstSGEditView::ctrlClickLineOrParagraph()
+{
+    TViewFixture f(QSize(400, 300));
+    f.Keys("t:aaaaaaaaaa_bbbbbbbbbb Enter t:c C+Home");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 1));
+    QCOMPARE(f.Marked(), "aaaaaaaaaa *bbbbbbbbbb|^c");
+    f.Keys("C+Home");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 0));
+    QCOMPARE(f.Marked(), "*aaaaaaaaaa bbbbbbbbbb|^c");
+    f.Keys("C+Home Down S+Up");
+    QCOMPARE(f.Marked(), "^aaaaaaaaaa *bbbbbbbbbb|c");
+    QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::ControlModifier, f.ItemPoint(0, 3, 0));
+    QCOMPARE(f.Marked(), "*aaaaaaaaaa ^bbbbbbbbbb|c");
+}
+
 void TstSGEditView::dragScrollsAndWheel()
 {
     TViewFixture f;
@@ -430,9 +482,12 @@ void TstSGEditView::renderedPage()
     const QRect rect = layout.PageRect(kPaintEditor, 0);
     const QPoint origin = f.Screen(rect.topLeft());
     const int scale = zoom / 100;
+    // The end-of-text mark the editor draws after the text (at 6 + 3 + 6 + 8) may cover the
+    // last glyph's edge.
+    const int markLeft = 23 - 2;
     int lit = 0;
     for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
+        for (int x = 0; x < markLeft; ++x) {
             const QRgb want = page.pixel(x, y) | 0xFF000000;
             if ((want & 0xFFFFFF) == 0)
                 continue;
@@ -570,6 +625,139 @@ void TstSGEditView::fieldTimer()
     f.view.Edit().InsertCounter(TSGDecounter());
     f.view.Refresh();
     QVERIFY(timer->isActive());
+}
+
+void TstSGEditView::copyAndCut()
+{
+    TViewFixture f;
+    f.Keys("t:ab Enter t:cd Home Left Left S+Right S+Right S+Right C+C");
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), "b\nc");
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    QCOMPARE(picture.size(), QSize(120, 40));
+    QCOMPARE(f.Marked(), "a*b|c^d");
+
+    f.Keys("C+X");
+    QCOMPARE(f.Marked(), "a^d");
+    QCOMPARE(QApplication::clipboard()->text(), "b\nc");
+    f.Keys("C+V");
+    QCOMPARE(f.Marked(), "ab|c^d");
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a^d");
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a*b|c^d");
+
+    // Without a selection copy leaves the clipboard alone.
+    f.Keys("End C+C");
+    QCOMPARE(QApplication::clipboard()->text(), "b\nc");
+}
+
+void TstSGEditView::pastePlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("LF") << "x\ny"
+                        << "a*x|y^b";
+    QTest::newRow("CR LF") << "x\r\ny"
+                           << "a*x|y^b";
+    QTest::newRow("lone CR") << "x\ry"
+                             << "a*x|y^b";
+    QTest::newRow("blank line in CR LF") << "x\r\n\r\ny"
+                                         << "a*x||y^b";
+    QTest::newRow("LF CR is two breaks") << "x\n\ry"
+                                         << "a*x||y^b";
+    QTest::newRow("control units dropped") << u"x\u0001\u001Fy"_qs << "a*xy^b";
+}
+
+void TstSGEditView::pastePlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marked);
+    TViewFixture f;
+    f.Keys("t:ab Left");
+    QApplication::clipboard()->setText(text);
+    f.Keys("C+V");
+    // The pasted text ends at the caret; one undo takes it all away.
+    QCOMPARE(f.Marked().remove(u'*'), QString(marked).remove(u'*'));
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "a^b");
+}
+
+// The private form carries the look: a red "b" pasted elsewhere stays red, the text after it
+// keeps its own colour, and one undo takes the paste back.
+void TstSGEditView::richTextRoundTrip()
+{
+    TViewFixture f;
+    f.Keys("t:abc Left S+Left");
+    f.view.Edit().SetColorOfSelection(1, 0, 0);
+    f.view.Refresh();
+    f.Keys("C+C");
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(SGRichTextMimeType()));
+    QCOMPARE(
+        data->data(SGRichTextMimeType()),
+        f.view.Edit().SaveToStream(f.view.Edit().SelectionStart(), f.view.Edit().SelectionEnd()));
+    f.Keys("C+Home C+V");
+    QCOMPARE(f.Marked(), "b^abc");
+    const TSGEdit &edit = f.view.Edit();
+    const auto colorOf = [&](int hardIndex) {
+        return ObjectIndexOf(StateAt(edit.Text, AfterHardItems(edit.Text, 1, hardIndex)).Color);
+    };
+    QCOMPARE(colorOf(0), 1);
+    QCOMPARE(colorOf(1), 0);
+    QCOMPARE(colorOf(2), 1);
+    QCOMPARE(colorOf(3), 0);
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "^abc");
+}
+
+void TstSGEditView::richTextBeforePlainText()
+{
+    TViewFixture source;
+    source.Keys("t:Q C+A");
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
+    data->setData(SGRichTextMimeType(), source.view.Edit().SaveToStream(1, 2));
+    data->setText(QStringLiteral("zzz"));
+    QApplication::clipboard()->setMimeData(data.release());
+    TViewFixture f;
+    f.Keys("t:a C+V");
+    QCOMPARE(f.Marked(), "aQ^");
+}
+
+void TstSGEditView::refusedPasteChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("richText"); // empty: a plain text too long
+    QTest::newRow("plain text too long") << QByteArray();
+    QTest::newRow("malformed private form") << QByteArray("SGT not really", 14);
+}
+
+void TstSGEditView::refusedPasteChangesNothing()
+{
+    QFETCH(QByteArray, richText);
+    TViewFixture f;
+    f.Keys("t:ab");
+    std::unique_ptr<QMimeData> data = std::make_unique<QMimeData>();
+    if (richText.isEmpty()) {
+        data->setText(QString(kMaxPastedUnits + 1, u'x'));
+    } else {
+        data->setData(SGRichTextMimeType(), richText);
+        data->setText(QStringLiteral("plain"));
+    }
+    QApplication::clipboard()->setMimeData(data.release());
+    bool told = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            told = true;
+            box->close();
+        }
+    });
+    f.Keys("C+V");
+    QVERIFY(told);
+    QCOMPARE(f.Marked(), "ab^");
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    f.Keys("C+Z");
+    QCOMPARE(f.Marked(), "^");
 }
 
 void TstSGEditView::zoomedOutMemory_data()

@@ -5,6 +5,8 @@
 
 namespace sg {
 
+class TSendDocument;
+
 // A document shown in the main window: a text message, an image or a schedule. The main
 // window talks to documents only through these calls. Every document keeps two flags: the
 // modified flag (not saved) and the sent flag (the sign holds the current state); every
@@ -30,6 +32,8 @@ public:
     // Just created from a file or as new: finish opening; adds the file to the recent list.
     virtual void opened() = 0;
     virtual QString filePath() const = 0;
+    // What the send job sends of this document; null for a document that cannot be sent.
+    virtual TSendDocument *sendDocument() { return nullptr; }
     // Before a send of this document: true refuses the send.
     virtual bool beforeSend() { return false; }
     // The sign's content is being replaced: mark everything not sent.

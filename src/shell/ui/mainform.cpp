@@ -221,11 +221,12 @@ void TMainForm::createMenus()
     QAction *quickSend = addCommand(m_commMenu, ECommand::QuickSend, QStringLiteral("Quick Send"),
                                     QStringLiteral("miQuickSend"));
     quickSend->setVisible(false);
-    // The item is hidden but its shortcut works.
+    // The item is hidden but its shortcut works. A hidden action is always disabled, so the
+    // shortcut runs the item's handler itself.
     auto *quickSendKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    connect(quickSendKey, &QShortcut::activated, quickSend, [quickSend] {
-        if (quickSend->isEnabled())
-            quickSend->trigger();
+    connect(quickSendKey, &QShortcut::activated, this, [this] {
+        if (const auto handler = m_handlers.value(ECommand::QuickSend))
+            handler();
     });
     addCommand(m_commMenu, ECommand::Send, QStringLiteral("Send"), QStringLiteral("miSend"),
                QKeySequence(Qt::CTRL | Qt::Key_D));

@@ -1,6 +1,7 @@
 #include "text/ui/editclipboard.h"
 
 #include "text/sgedit.h"
+#include "text/sgrichtext.h"
 
 namespace sg {
 
@@ -10,6 +11,8 @@ std::unique_ptr<QMimeData> SelectionMimeData(TSGEdit &edit)
     if (!edit.HasSelection())
         return data;
     data->setImageData(edit.Layout.SelectionImage());
+    data->setData(SGRichTextMimeType(),
+                  edit.SaveToStream(edit.SelectionStart(), edit.SelectionEnd()));
     QString text = edit.PlainText(edit.SelectionStart(), edit.SelectionEnd());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     data->setText(text);
@@ -18,7 +21,9 @@ std::unique_ptr<QMimeData> SelectionMimeData(TSGEdit &edit)
 
 void PasteMimeData(TSGEdit &edit, const QMimeData &data)
 {
-    if (data.hasText())
+    if (data.hasFormat(SGRichTextMimeType()))
+        edit.LoadFromStream(data.data(SGRichTextMimeType()), false);
+    else if (data.hasText())
         edit.PastePlainText(data.text());
 }
 

@@ -27,6 +27,7 @@ public:
     explicit TSGEditView(TGlyphProvider &glyphs, QWidget *parent = nullptr);
     ~TSGEditView() override;
 
+    // The model. Its Layout.OnContentChange belongs to the view (it emits ContentChanged).
     TSGEdit &Edit() { return m_edit; }
     // Clamped to kMinZoom..kMaxZoom.
     void SetZoom(int percent);
@@ -89,7 +90,7 @@ private:
     };
 
     // Runs an editing step, then brings the view and the signals up to date.
-    template <typename Step> void Act(Step &&step, bool caretMove = true);
+    template <typename Step> void Act(Step &&step, bool keepPreferred = false);
     void AfterChange();
     void UpdateGrid();
     void UpdateScrollBars();
