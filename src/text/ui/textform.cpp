@@ -4,6 +4,7 @@
 #include "platform/settingsstore.h"
 #include "shell/ui/colorpanes.h"
 #include "shell/ui/mainform.h"
+#include "signops/textsenddocument.h"
 #include "text/colorkinds.h"
 #include "text/colorlist.h"
 #include "text/colortype.h"
@@ -530,6 +531,15 @@ void TTextForm::signSpecChanged()
     m_view->Refresh();
     if (isActiveDocument())
         appActivated();
+}
+
+TSendDocument *TTextForm::sendDocument()
+{
+    if (!m_send) {
+        m_send = std::make_unique<TTextSendDocument>(
+            edit(), [this] { return isSent(); }, [this] { markSent(); });
+    }
+    return m_send.get();
 }
 
 void TTextForm::print()

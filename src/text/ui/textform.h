@@ -50,6 +50,8 @@ public:
     void opened() override;
     QString filePath() const override { return m_filePath; }
     bool isUntitled() const { return m_untitled; }
+    // The text's pages and schedule; the sent flag is this window's.
+    TSendDocument *sendDocument() override;
     void print() override;
     void signSpecChanged() override;
     void appActivated() override;
@@ -118,6 +120,7 @@ private:
     QAction *m_zoomOut = nullptr;
     QAction *m_wordWrap = nullptr;
     QMenu *m_popup = nullptr;
+    std::unique_ptr<TTextSendDocument> m_send;
 };
 
 } // namespace sg
