@@ -185,14 +185,18 @@ void TTextForm::createMenus()
 
     QMenu *insert = bar->addMenu(QStringLiteral("&Insert"));
     insert->setObjectName(QStringLiteral("mnuInsert"));
-    // The field dialogs are not part of this window yet: their items stay disabled.
-    item(insert, "Symbol", "miSymbol", QKeySequence(Qt::CTRL | Qt::Key_M), [] {
-    })->setEnabled(false);
+    // The symbol and field dialogs are not part of this window yet: their items stay disabled.
+    const auto waiting = [insert](const char *caption, const char *name) {
+        QAction *a = insert->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        return a;
+    };
+    waiting("Symbol", "miSymbol")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     item(insert, "Image", "miImage", {}, &TTextForm::insertImage);
-    item(insert, "Date && Time", "miDateTime", {}, [] {})->setEnabled(false);
-    item(insert, "Sensors (Temperature,Humidity,Dew Point)", "miSensors", {}, [] {
-    })->setEnabled(false);
-    item(insert, "Counter", "miCounter", {}, [] {})->setEnabled(false);
+    waiting("Date && Time", "miDateTime");
+    waiting("Sensors (Temperature,Humidity,Dew Point)", "miSensors");
+    waiting("Counter", "miCounter");
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
