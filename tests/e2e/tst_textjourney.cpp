@@ -127,6 +127,10 @@ private Q_SLOTS:
         QTRY_COMPARE(sign.Transcript().filter("sign restarted (closing 'z')").size(), 1);
         QVERIFY(again->isSent());
         QCOMPARE(sign.StoredNames(), (QStringList{"0000.emb", "0001.emb", "autorun.rdf"}));
+        QStringList stored;
+        for (const QString &line : sign.Transcript().filter("stored \""))
+            stored << line.section('"', 1, 1);
+        QCOMPARE(stored, (QStringList{"0000.emb", "0001.emb", "autorun.rdf"}));
         // The sign plays what it read from autorun.rdf at its restart.
         QTRY_COMPARE(sign.Transcript().filter("program: 0000.emb 0001.emb").size(), 1);
         QCOMPARE(sign.Transcript().filter("show 0000.emb").size(), 1);
