@@ -18,6 +18,8 @@
 #include "text/glyphprovider.h"
 #include "text/sgedit.h"
 
+#include "benchargs.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -36,21 +38,19 @@ struct TOptions {
 
 bool parse(const QStringList &args, TOptions &options)
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        bool ok = false;
-        const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
-        if (!ok || value <= 0)
-            return false;
-        if (args[i] == "--level")
-            options.levels.append(value == 3 || value == 1 ? value : 0);
-        else if (args[i] == "--baud")
+    const bool ok = bench::ParsePositiveOptions(args, [&](const QString &name, int value) {
+        if (name == "--level")
+            options.levels.append(bench::LevelOption(value));
+        else if (name == "--baud")
             options.baud = value;
-        else if (args[i] == "--pages")
+        else if (name == "--pages")
             options.pages = value;
         else
             return false;
-        ++i;
-    }
+        return true;
+    });
+    if (!ok)
+        return false;
     if (options.levels.isEmpty())
         options.levels = {3, 1};
     return true;

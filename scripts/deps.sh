@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   shared-mime-info
   python3
+  poppler-utils
 )
 
 # Extra packages a script needs for itself may be named on the command line.

@@ -31,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-"$sim" > "$run/sim.out" &
+"$sim" --transcript "$run/sign-transcript.txt" > "$run/sim.out" &
 sim_pid=$!
 device=
 for _ in $(seq 100); do
@@ -41,7 +41,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$device" ] || { echo "run.sh: sgsim printed no device" >&2; exit 1; }
-echo "Virtual sign on $device"
+echo "Virtual sign on $device; what it receives is logged in $run/sign-transcript.txt"
 
 config_home=${XDG_CONFIG_HOME:-$HOME/.config}
 saved="$config_home/Orvane/Kor2006 LED Center/settings.ini"

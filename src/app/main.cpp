@@ -22,6 +22,9 @@
 #include "signops/ui/setupcommdlg.h"
 #include "signops/ui/setupgprsdlg.h"
 #include "signops/ui/signmenu.h"
+#include "text/colortype.h"
+#include "text/glyphprovider.h"
+#include "text/ui/textform.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -90,7 +93,14 @@ int main(int argc, char *argv[])
     // specification, colour editor, symbol and schedule preview windows join
     // this sequence where they are built.
     sg::TSettingsStore &store = sg::TSettingsStore::instance();
+    sg::ReloadSignColorSettings();
+    // Outlives the text windows, which the main window owns.
+    sg::TDesktopGlyphProvider glyphs;
     sg::TMainForm mainForm(store, config);
+    mainForm.setDocumentFactory(sg::TNewFileDlg::EKind::Text, [&](const QString &path) {
+        return static_cast<sg::TDocumentWindow *>(
+            sg::TTextForm::Create(mainForm, store, glyphs, path));
+    });
     mainForm.setInstanceServer(&server);
     sg::TAddressForm addressForm(sg::TAddressBookFile(), &mainForm);
     sg::TProgressForm progressForm(&mainForm);
@@ -107,6 +117,7 @@ int main(int argc, char *argv[])
     sg::TFilemanForm fileManager(progressForm, jobSetup, &mainForm);
     sg::ConnectSignMenu(mainForm, progressForm, jobSetup, fileManager);
     sg::ConnectCommMenu(mainForm, progressForm, jobSetup);
+    mainForm.createDocument(sg::TNewFileDlg::EKind::Text, QString());
 
     if (!commandLine.file.isEmpty()) {
         mainForm.closeAllDocuments();

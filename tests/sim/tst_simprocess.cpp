@@ -144,7 +144,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(link).isSymLink());
         QFile log(transcript);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll().count("rx packet"), 4);
+        const QByteArray lines = log.readAll();
+        QCOMPARE(lines.count("rx packet"), 4);
+        QVERIFY2(lines.contains("stored \"hi.txt\" (5 bytes)"), lines.constData());
 
         // The store outlives the program.
         QVERIFY2(sim.start({"--store", store}), qPrintable(sim.errorText()));

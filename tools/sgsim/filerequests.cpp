@@ -160,7 +160,7 @@ QByteArray TFileRequests::close(QByteArrayView body, const TLinkCounters &counte
         return failed();
     if (handle.channel)
         m_device.writeChannel(handle.file.name, handle.file.data);
-    else if (!m_device.store().put(std::move(handle.file)))
+    else if (!m_device.storeFile(std::move(handle.file)))
         return failed();
     QByteArray out = status(kOk);
     TByteWriter w(out);

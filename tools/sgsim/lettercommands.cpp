@@ -218,7 +218,7 @@ void TLetterCommands::beginUploadData()
 
 void TLetterCommands::finishUpload()
 {
-    const bool stored = m_keep && m_device.store().put(std::move(m_file));
+    const bool stored = m_keep && m_device.storeFile(std::move(m_file));
     m_file = {};
     reply(QByteArray(1, char(stored ? kUploadOk : kUploadFailed)));
 }

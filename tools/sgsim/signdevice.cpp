@@ -318,6 +318,16 @@ TSignError TSignDevice::rename(const QByteArray &oldName, const QByteArray &newN
     return m_store.rename(oldName, newName) ? TSignError::None : TSignError::StoreFailed;
 }
 
+bool TSignDevice::storeFile(TStoredFile file)
+{
+    const QString name = printable(file.name);
+    const qsizetype size = file.data.size();
+    const bool stored = m_store.put(std::move(file));
+    note(stored ? QStringLiteral("stored \"%1\" (%2 bytes)").arg(name).arg(size)
+                : QStringLiteral("store \"%1\": refused").arg(name));
+    return stored;
+}
+
 bool TSignDevice::removeFile(const QByteArray &name)
 {
     const bool removed = m_store.remove(name);

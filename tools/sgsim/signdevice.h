@@ -75,6 +75,8 @@ public:
     // nothing applied, when a line is not of that form or a value is not understood.
     bool applyConfig(QByteArrayView text);
 
+    // Keeps an uploaded file in the store; false when the store cannot take it.
+    bool storeFile(TStoredFile file);
     bool removeFile(const QByteArray &name);
     bool renameFile(const QByteArray &oldName, const QByteArray &newName);
     // Removes every file except the system files (attribute 32: firmware and fonts).

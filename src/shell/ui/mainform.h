@@ -81,6 +81,7 @@ public:
     void setLinkCountersSource(std::function<TLinkCounters()> source);
     // The colour editors of types 4..7; without one the platform's colour dialog is used.
     void setColorEditor(TColorEditor editor);
+    const TColorEditor &colorEditor() const { return m_colorEditor; }
     // Serves help and the requests of other programs.
     void setInstanceServer(TInstanceServer *server);
     void setProgressForm(TProgressForm *form) { m_progressForm = form; }
