@@ -3,6 +3,7 @@
 // Ctrl+C in the middle of a transfer, and the progress bar on a terminal only.
 #include "base/version.h"
 #include "platform/settingsstore.h"
+#include "sgctlrun.h"
 #include "signops/addressbookfile.h"
 #include "support/simsign.h"
 
@@ -24,54 +25,6 @@ using namespace sg;
 using namespace sg::test;
 
 namespace {
-
-struct TRun {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-QString SgctlPath()
-{
-    return qEnvironmentVariable("SGCTL");
-}
-
-TRun Sgctl(const QStringList &args, const QString &workDir = {})
-{
-    QProcess process;
-    if (!workDir.isEmpty())
-        process.setWorkingDirectory(workDir);
-    process.start(SgctlPath(), args);
-    TRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
-QStringList At(const TSimSign &sign)
-{
-    return {"--port",     sign.device(),
-            "--baud",     QString::number(TSimSign::kFastLine),
-            "--protocol", QString::number(sign.level())};
-}
-
-bool WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray Pattern(qsizetype size)
 {

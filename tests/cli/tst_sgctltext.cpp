@@ -1,6 +1,7 @@
 // sgctl with text messages: render makes the page files and pictures a Send makes, send and
 // quick-send take them to the virtual sign (one sign and a group of signs), and documents
 // that cannot be read are refused without writing or sending anything.
+#include "sgctlrun.h"
 #include "signops/addressbookfile.h"
 #include "support/simsign.h"
 #include "text/colortype.h"
@@ -23,42 +24,6 @@ using namespace sg;
 using namespace sg::test;
 
 namespace {
-
-struct TRun {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TRun Sgctl(const QStringList &args,
-           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("SGCTL"), args);
-    TRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
-}
 
 bool HasTwoColours(const QImage &image)
 {
@@ -83,13 +48,6 @@ QString WriteMessage(const QTemporaryDir &dir, TGlyphProvider &glyphs)
     const QString path = dir.filePath("message.sgt");
     edit.SaveToFile(path);
     return path;
-}
-
-QStringList At(const TSimSign &sign)
-{
-    return {"--port",     sign.device(),
-            "--baud",     QString::number(TSimSign::kFastLine),
-            "--protocol", QString::number(sign.level())};
 }
 
 const QStringList kSentFiles{"0000.emb", "0001.emb", "0002.emb", "autorun.rdf"};
@@ -193,7 +151,7 @@ private Q_SLOTS:
         // As cron starts it: no runtime folder, about which Qt would warn on stderr.
         QProcessEnvironment cron = QProcessEnvironment::systemEnvironment();
         cron.remove("XDG_RUNTIME_DIR");
-        const TRun r = Sgctl({"render", message, "--out", out}, cron);
+        const TRun r = Sgctl({"render", message, "--out", out}, {}, cron);
         QCOMPARE(r.Exit, 0);
         QCOMPARE(r.Err, QByteArray());
         const QStringList names{"0000.emb", "0000.png", "0001.emb",
