@@ -174,11 +174,13 @@ private Q_SLOTS:
         QCOMPARE(sign.Transcript().filter("display on").size(), 1);
         // Restart and clear are sent unanswered: the sign acts on them after sgctl has ended.
         QCOMPARE(Sgctl(at + QStringList{"restart"}).Exit, 0);
-        QTRY_VERIFY(!sign.Transcript().filter("sign restarted (^restart)").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!sign.Transcript().filter("sign restarted (^restart)").isEmpty(),
+                                 kSignWaitMs);
         QVERIFY(WriteFile(local.filePath("again.txt"), "1"));
         QCOMPARE(Sgctl(at + QStringList{"put", local.filePath("again.txt")}).Exit, 0);
         QCOMPARE(Sgctl(at + QStringList{"clear"}).Exit, 0);
-        QTRY_VERIFY(!sign.Transcript().filter("memory cleared").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!sign.Transcript().filter("memory cleared").isEmpty(),
+                                 kSignWaitMs);
         QCOMPARE(sign.StoredNames(), QStringList());
     }
 
@@ -280,8 +282,8 @@ private Q_SLOTS:
         };
         for (const auto &[args, done] : commands) {
             QCOMPARE(Sgctl(args).Exit, 0);
-            QTRY_VERIFY2(!bus.Transcript().filter("sign 5:    " + done).isEmpty(),
-                         qPrintable(done));
+            QTRY_VERIFY2_WITH_TIMEOUT(!bus.Transcript().filter("sign 5:    " + done).isEmpty(),
+                                      qPrintable(done), kSignWaitMs);
         }
         QCOMPARE(QDir(bus.StorePath() + "/5").entryList(QDir::Files).filter(".txt"), QStringList());
         // The other signs heard every packet and acted on none.

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(ModemConnected());
         QVERIFY(CurrentLink().Exists());
         QVERIFY(readAll(dir.filePath("transcript")).contains("ATD7,654321"));
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kSignWaitMs);
         QVERIFY2(panel->text().startsWith("Connected 00:00:0"), qPrintable(panel->text()));
 
         // The manufacturer's About box shows what the link has received.
@@ -300,12 +300,12 @@ private Q_SLOTS:
         auto *clock = form.findChild<QTimer *>("tmModemClock");
         QVERIFY(clock->isActive());
         QCOMPARE(clock->interval(), 1000);
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kSignWaitMs);
         QVERIFY2(panel->text().startsWith("Connected 00:01:0"), qPrintable(panel->text()));
         ClearModemConnected();
         QVERIFY(panel->isVisible());
         QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));
-        QTRY_VERIFY(!panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kSignWaitMs);
     }
 
     void cancelDuringALinkReadEndsTheJobAtOnce()

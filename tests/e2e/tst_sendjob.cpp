@@ -158,8 +158,10 @@ private Q_SLOTS:
                 statuses.append(j.StatusText());
         };
         QCOMPARE(run(*job, host), TJob::EOutcome::Done);
-        QTRY_COMPARE(sendEvents(sim.Transcript()),
-                     QStringList{"clear "} + QStringList{clock} + kSentNames + QStringList{"z"});
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript()),
+                                  QStringList{"clear "} + QStringList{clock} + kSentNames +
+                                      QStringList{"z"},
+                                  kSignWaitMs);
         QCOMPARE(sim.Transcript().filter("clock set to 2024-01-07 09:05:03").size(), 1);
         QVERIFY(job->ScheduleSent);
         QCOMPARE(document.marked.load(), 1);
@@ -180,7 +182,8 @@ private Q_SLOTS:
         QVERIFY2(sim.start(level), qPrintable(sim.errorText()));
         auto job = sim.SendJob(skAdjustTime);
         QCOMPARE(run(*job), TJob::EOutcome::Done);
-        QTRY_COMPARE(sendEvents(sim.Transcript()), (QStringList{clock, "y"}));
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript()), (QStringList{clock, "y"}),
+                                  kSignWaitMs);
         QCOMPARE(sim.Transcript().filter("clock set to 2024-01-07 09:05:03").size(), 1);
         TSettingsStore::instance().remove("Config", "UseSystemTime");
     }
@@ -212,7 +215,7 @@ private Q_SLOTS:
                                : level == 1 ? "Protocol=VAV 2.x"
                                             : "Protocol=VAV 1.x"));
         QCOMPARE(lines.last().left(12), "Memory Free=");
-        QTRY_COMPARE(sendEvents(sim.Transcript()).last(), "y");
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript()).last(), "y", kSignWaitMs);
     }
 
     // The screen comes as a picture of the display's size, under the job's own status line;
@@ -268,7 +271,8 @@ private Q_SLOTS:
         TDirectJobHost host;
         QCOMPARE(run(*first, host), TJob::EOutcome::Done);
         QVERIFY(host.closed());
-        QTRY_COMPARE(sendEvents(sim.Transcript()), files + QStringList{"z"});
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript()), files + QStringList{"z"},
+                                  kSignWaitMs);
         for (const auto &file : ThreePageFiles())
             QCOMPARE(sim.StoredFile(file.Name), file.Data);
         QCOMPARE(document.marked.load(), 1);
@@ -277,7 +281,8 @@ private Q_SLOTS:
         auto unchanged = sim.SendJob(skQuickSend);
         unchanged->Document = &document;
         QCOMPARE(run(*unchanged), TJob::EOutcome::Done);
-        QTRY_COMPARE(sendEvents(sim.Transcript().mid(before)), QStringList{"y"});
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript().mid(before)), QStringList{"y"},
+                                  kSignWaitMs);
         QVERIFY(!unchanged->ScheduleSent);
 
         document.edit();
@@ -285,7 +290,8 @@ private Q_SLOTS:
         auto edited = sim.SendJob(skQuickSend);
         edited->Document = &document;
         QCOMPARE(run(*edited), TJob::EOutcome::Done);
-        QTRY_COMPARE(sendEvents(sim.Transcript().mid(before)), files + QStringList{"z"});
+        QTRY_COMPARE_WITH_TIMEOUT(sendEvents(sim.Transcript().mid(before)),
+                                  files + QStringList{"z"}, kSignWaitMs);
         QVERIFY(!CurrentLink().Exists());
     }
 
@@ -338,7 +344,8 @@ private Q_SLOTS:
             QCOMPARE(sim.StoredFile(file.Name, "1"), file.Data);
             QCOMPARE(sim.StoredFile(file.Name, "2"), file.Data);
         }
-        QTRY_COMPARE(sim.Transcript().filter("sign restarted (closing 'z')").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.Transcript().filter("sign restarted (closing 'z')").size(), 2,
+                                  kSignWaitMs);
     }
 
     // Without a target group a failure stays up as the message itself, and the document

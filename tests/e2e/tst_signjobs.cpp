@@ -373,7 +373,7 @@ private Q_SLOTS:
         const QStringList lines = sign.Transcript();
         QCOMPARE(lines.filter("rx modem line \"ATD555 0100\"").size(), 1);
         QCOMPARE(lines.filter("rx modem line \"ATH\"").size(), 1);
-        QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(closingPackets(sign.Transcript(), 'y'), 5, kSignWaitMs);
     }
 
     // A call that the dialler made carries a job of the saved settings and stays up after it;
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(run(*overCall), TJob::EOutcome::Done);
         QVERIFY(ModemConnected() && CurrentLink().Exists());
         QCOMPARE(sign.Transcript().filter("rx modem line \"ATD555 0100\"").size(), 1);
-        QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(closingPackets(sign.Transcript(), 'y'), 5, kSignWaitMs);
 
         auto ownCall = sign.Job(jkListFiles);
         ownCall->TargetSigns = {TCommSign{"1", "Far", "Field", "Remote", "MODEM", sign.device(),
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(lines.filter("rx modem line \"ATD555 0199\"").size(), 1);
         QVERIFY(lines.indexOf(QRegularExpression(".*ATD555 0199.*")) >
                 lines.indexOf(QRegularExpression(".*\"ATH\".*")));
-        QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(closingPackets(sign.Transcript(), 'y'), 10, kSignWaitMs);
     }
 
     // The closing byte of each kind at each level, as the sign received it: at level 3 the
@@ -452,7 +452,8 @@ private Q_SLOTS:
             auto upload = sign.Job(jkUploadFiles);
             upload->FileNames = QStringList{path};
             QCOMPARE(run(*upload), TJob::EOutcome::Done);
-            QTRY_COMPARE(closingPackets(sign.Transcript(), 'y'), level == 3 ? 5 : 1);
+            QTRY_COMPARE_WITH_TIMEOUT(closingPackets(sign.Transcript(), 'y'), level == 3 ? 5 : 1,
+                                      kSignWaitMs);
         }
         const qsizetype before = sign.Transcript().size();
 
@@ -465,9 +466,12 @@ private Q_SLOTS:
         QCOMPARE(run(*job), TJob::EOutcome::Done);
         const auto lines = [&] { return sign.Transcript().mid(before); };
         const int copies = level == 3 ? 5 : 1;
-        QTRY_VERIFY2(lines().filter(action).size() == 1, qPrintable(lines().join('\n')));
-        QTRY_COMPARE(closingPackets(lines(), 'y'), closing == 'y' ? copies : 0);
-        QTRY_COMPARE(closingPackets(lines(), 'z'), closing == 'z' ? copies : 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(lines().filter(action).size() == 1,
+                                  qPrintable(lines().join('\n')), kSignWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(closingPackets(lines(), 'y'), closing == 'y' ? copies : 0,
+                                  kSignWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(closingPackets(lines(), 'z'), closing == 'z' ? copies : 0,
+                                  kSignWaitMs);
         if (closing == 'z')
             QCOMPARE(lines().filter(QStringLiteral("sign restarted (closing 'z')")).size(), 1);
         if (closing == 'y')

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(!again->isSent());
 
         main.commandAction(Cmd::Send)->trigger();
-        QTRY_COMPARE(sign.Transcript().filter("sign restarted (closing 'z')").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sign.Transcript().filter("sign restarted (closing 'z')").size(),
+                                  1, kSignWaitMs);
         QVERIFY(again->isSent());
         QCOMPARE(sign.StoredNames(), (QStringList{"0000.emb", "0001.emb", "autorun.rdf"}));
         QStringList stored;
@@ -132,7 +133,8 @@ private Q_SLOTS:
             stored << line.section('"', 1, 1);
         QCOMPARE(stored, (QStringList{"0000.emb", "0001.emb", "autorun.rdf"}));
         // The sign plays what it read from autorun.rdf at its restart.
-        QTRY_COMPARE(sign.Transcript().filter("program: 0000.emb 0001.emb").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sign.Transcript().filter("program: 0000.emb 0001.emb").size(), 1,
+                                  kSignWaitMs);
         QCOMPARE(sign.Transcript().filter("show 0000.emb").size(), 1);
 
         auto snapshot = sign.SendJob(4);

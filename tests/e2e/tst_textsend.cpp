@@ -60,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(marked, 1);
         QCOMPARE(sim.StoredNames(),
                  (QStringList{"0000.emb", "0001.emb", "0002.emb", "autorun.rdf"}));
-        QTRY_COMPARE(sim.Transcript().filter("program: 0000.emb 0001.emb 0002.emb").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            sim.Transcript().filter("program: 0000.emb 0001.emb 0002.emb").size(), 1, kSignWaitMs);
         QCOMPARE(sim.Transcript().filter("show 0000.emb").size(), 1);
 
         auto snapshot = sim.SendJob(skSnapshot);
@@ -79,7 +80,9 @@ private Q_SLOTS:
         quick->Document = &text;
         quick->run(host);
         QCOMPARE(quick->Outcome(), TJob::EOutcome::Done);
-        QTRY_COMPARE(sim.Transcript().mid(before).filter("closing 'y': exchange ended").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            sim.Transcript().mid(before).filter("closing 'y': exchange ended").size(), 1,
+            kSignWaitMs);
         QCOMPARE(sim.Transcript().mid(before).filter("payload=").filter(" 45").size(), 0);
         QCOMPARE(marked, 2);
     }

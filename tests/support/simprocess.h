@@ -6,6 +6,10 @@
 
 namespace sg::test {
 
+// How long a test waits for what a job does to the virtual sign: ample on a loaded machine
+// under the sanitizers; a wait that succeeds ends at once.
+inline constexpr int kSignWaitMs = 30000;
+
 // Runs the virtual sign `sgsim` (path from the environment variable SGSIM) for a test.
 class TSimProcess {
 public:

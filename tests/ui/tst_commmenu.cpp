@@ -102,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(other->calls, QStringList{"contentReplaced"});
         QCOMPARE(files.marked.load(), 1);
         QVERIFY(!f.progress->isVisible());
-        QTRY_COMPARE(f.sign.Transcript().filter("sign restarted (closing 'z')").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("sign restarted (closing 'z')").size(),
+                                  1, kSignWaitMs);
         for (const auto &file : ThreePageFiles())
             QCOMPARE(f.sign.StoredFile(file.Name), file.Data);
         QVERIFY(f.sign.Transcript().filter("command \"clear ").size() == 1);
@@ -134,8 +135,10 @@ private Q_SLOTS:
         TSettingsStore::instance().setValue("Config", "Time",
                                             QDateTime(QDate(2024, 1, 7), QTime(9, 5, 3)));
         f.main->commandAction(Cmd::AdjustTime)->trigger();
-        QTRY_COMPARE(f.sign.Transcript().filter("command \"settime 202401070905030\"").size(), 1);
-        QTRY_COMPARE(f.sign.Transcript().filter("closing 'y'").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.sign.Transcript().filter("command \"settime 202401070905030\"").size(), 1,
+            kSignWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("closing 'y'").size(), 1, kSignWaitMs);
     }
 
     // A group whose second sign is absent: the window stays up with the failed addresses and

@@ -237,8 +237,8 @@ private Q_SLOTS:
         QVERIFY(item->flags() & Qt::ItemIsEditable);
         QVERIFY(!(f.list()->item(0, 1)->flags() & Qt::ItemIsEditable));
         item->setText(newName);
-        QTRY_COMPARE(f.names(), stored);
-        QTRY_COMPARE(f.sign.StoredNames(), stored);
+        QTRY_COMPARE_WITH_TIMEOUT(f.names(), stored, kSignWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.StoredNames(), stored, kSignWaitMs);
         const QList<TMessage> expected =
             message.isEmpty() ? QList<TMessage>() : QList<TMessage>{{"Error", message}};
         QCOMPARE(f.dialogs->messages, expected);
@@ -258,11 +258,12 @@ private Q_SLOTS:
         ConnectSignMenu(main, f.progress, f.setup, *f.form);
 
         main.commandAction(TMainForm::ECommand::PowerOff)->trigger();
-        QTRY_COMPARE(f.sign.Transcript().filter("display off").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("display off").size(), 1, kSignWaitMs);
         main.commandAction(TMainForm::ECommand::PowerOn)->trigger();
-        QTRY_COMPARE(f.sign.Transcript().filter("display on").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("display on").size(), 1, kSignWaitMs);
         main.commandAction(TMainForm::ECommand::Restart)->trigger();
-        QTRY_COMPARE(f.sign.Transcript().filter("sign restarted (^restart)").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("sign restarted (^restart)").size(), 1,
+                                  kSignWaitMs);
 
         // A file the window has not seen yet: opening it refreshes the list.
         auto upload = f.sign.Job(jkUploadFiles);
@@ -281,7 +282,8 @@ private Q_SLOTS:
         QCOMPARE(f.names(), (QStringList{"report.txt", "third.txt", "zero.bin"}));
 
         main.commandAction(TMainForm::ECommand::ClearMemory)->trigger();
-        QTRY_COMPARE(f.sign.Transcript().filter("memory cleared (^clear)").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("memory cleared (^clear)").size(), 1,
+                                  kSignWaitMs);
         QCOMPARE(f.sign.StoredNames(), QStringList());
     }
 
@@ -318,7 +320,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(f.dialogs->messages, (QList<TMessage>{{"Success", "Reset OK!!!"}}));
-        QTRY_COMPARE(f.sign.Transcript().filter("sign restarted (closing 'z')").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sign.Transcript().filter("sign restarted (closing 'z')").size(),
+                                  1, kSignWaitMs);
     }
 };
 
