@@ -151,16 +151,6 @@ TSGTextNavigator TSGEditView::Navigator() const
     return TSGTextNavigator(m_edit.Layout, m_edit.Text);
 }
 
-int TSGEditView::ContentLeft(int page) const
-{
-    return Navigator().ContentLeft(page);
-}
-
-int TSGEditView::ContentTop(int page) const
-{
-    return Navigator().ContentTop(page);
-}
-
 QRect TSGEditView::CaretRect() const
 {
     const TSGCaretSpot spot = Navigator().Spot(m_edit.Caret());

@@ -107,8 +107,6 @@ private:
     void DragTo(QPoint viewportPoint);
     QPoint Scroll() const;
     TSGTextNavigator Navigator() const;
-    int ContentLeft(int page) const;
-    int ContentTop(int page) const;
 
     TSGEdit m_edit;
     int m_zoom = 100;
