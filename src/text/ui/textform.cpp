@@ -240,6 +240,13 @@ void TTextForm::applyPageSettings(const TSGPageSettings &settings)
     m_view->Refresh();
 }
 
+// A setting the user chose also becomes the one new windows start with.
+void TTextForm::changePageSettings(const TSGPageSettings &settings)
+{
+    applyPageSettings(settings);
+    SaveNewPageSettings(m_store, edit().Layout.PageSettings(), edit().SelectedColor);
+}
+
 int TTextForm::colorType() const
 {
     return m_main.colorType();
@@ -399,8 +406,7 @@ void TTextForm::alignmentClicked()
         if (a && a->isChecked())
             (b.horizontal ? s.HorzAlign : s.VertAlign) = b.value;
     }
-    applyPageSettings(s);
-    SaveNewPageSettings(m_store, edit().Layout.PageSettings(), edit().SelectedColor);
+    changePageSettings(s);
 }
 
 void TTextForm::showStatus(int page, int pageCount, int line, int column, bool overwrite)
@@ -569,16 +575,14 @@ void TTextForm::pageSetup()
         return;
     e.Objects.Background =
         dialog.Background().isNull() ? TSGBitmap() : TSGBitmap(dialog.Background());
-    applyPageSettings(dialog.Settings());
-    SaveNewPageSettings(m_store, e.Layout.PageSettings(), e.SelectedColor);
+    changePageSettings(dialog.Settings());
 }
 
 void TTextForm::wordWrapToggled(bool on)
 {
     TSGPageSettings s = edit().Layout.PageSettings();
     s.WordWrap = on;
-    applyPageSettings(s);
-    SaveNewPageSettings(m_store, edit().Layout.PageSettings(), edit().SelectedColor);
+    changePageSettings(s);
 }
 
 void TTextForm::tabSize()
@@ -588,8 +592,7 @@ void TTextForm::tabSize()
         return;
     TSGPageSettings s = edit().Layout.PageSettings();
     s.TabSize = dialog.TabSize();
-    applyPageSettings(s);
-    SaveNewPageSettings(m_store, edit().Layout.PageSettings(), edit().SelectedColor);
+    changePageSettings(s);
 }
 
 void TTextForm::insertPicture(const QImage &picture)

@@ -96,6 +96,7 @@ private:
     bool isActiveDocument() const;
     int colorType() const;
     void applyPageSettings(const TSGPageSettings &settings);
+    void changePageSettings(const TSGPageSettings &settings);
     void showError(const QString &text);
 
     TMainForm &m_main;
