@@ -451,10 +451,6 @@ void TMainForm::setCommandHandler(ECommand command, std::function<void()> handle
 {
     m_handlers.insert(command, std::move(handler));
     refreshCommMenu();
-    for (const ECommand c : {ECommand::SignSpecification, ECommand::InstallFonts}) {
-        if (QAction *a = m_commands.value(c))
-            a->setEnabled(bool(m_handlers.value(c)));
-    }
 }
 
 void TMainForm::setDialHandler(std::function<void(const QString &)> handler)
@@ -510,8 +506,6 @@ void TMainForm::refreshCommMenu()
                           .compare(u"JTAG", Qt::CaseInsensitive) == 0;
     for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
         const ECommand c = it.key();
-        if (c == ECommand::SignSpecification || c == ECommand::InstallFonts)
-            continue;
         bool enabled = bool(m_handlers.value(c));
         if (jtag &&
             (c == ECommand::PowerOn || c == ECommand::Restart || c == ECommand::ClearMemory))
