@@ -152,8 +152,7 @@ TJob::EOutcome TProgressForm::runJob(TJob &job)
         if (!threadEnded) {
             QEventLoop loop;
             connect(&thread, &TJobThread::finished, &loop, &QEventLoop::quit);
-            if (!threadEnded)
-                loop.exec();
+            loop.exec();
         }
         // Left without the thread's end only when the program quits: the thread is then
         // cancelled and waited for; a cancelled job no longer waits on this thread.
