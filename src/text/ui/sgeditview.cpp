@@ -98,8 +98,9 @@ template <typename Step> void TSGEditView::Act(Step &&step, bool keepPreferred)
 void TSGEditView::AfterChange()
 {
     UpdateGrid();
-    EnsureCaretVisible();
-    ReportState();
+    const TSGCaretSpot spot = Navigator().Spot(m_edit.Caret());
+    EnsureCaretVisible(spot);
+    ReportState(spot);
     UpdateFieldTimer();
     viewport()->update();
 }
@@ -161,9 +162,8 @@ QRect TSGEditView::CaretRect() const
 }
 
 // Half a line stays visible above or below the caret, and kCaretMargin beside it.
-void TSGEditView::EnsureCaretVisible()
+void TSGEditView::EnsureCaretVisible(const TSGCaretSpot &spot)
 {
-    const TSGCaretSpot spot = Navigator().Spot(m_edit.Caret());
     const QPoint origin = ToView(QPoint(0, 0));
     const int viewWidth = viewport()->width() * 100 / m_zoom;
     const int viewHeight = viewport()->height() * 100 / m_zoom;
@@ -186,13 +186,11 @@ void TSGEditView::EnsureCaretVisible()
         verticalScrollBar()->setValue(verticalScrollBar()->value() + dy * m_zoom / 100);
 }
 
-void TSGEditView::ReportState()
+void TSGEditView::ReportState(const TSGCaretSpot &spot)
 {
-    const TSGTextNavigator navigator = Navigator();
-    const TSGCaretSpot spot = navigator.Spot(m_edit.Caret());
     const TStatus status{
         spot.Page + 1, int(m_edit.Layout.TextInfo().Pages.size()), spot.Line + 1,
-        int(CountHardItems(m_edit.Text, navigator.LineStart(m_edit.Caret()), m_edit.Caret())) + 1,
+        int(CountHardItems(m_edit.Text, Navigator().LineStart(m_edit.Caret()), m_edit.Caret())) + 1,
         m_edit.Overwrite};
     if (std::exchange(m_contentChanged, false))
         Q_EMIT ContentChanged();

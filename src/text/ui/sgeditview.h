@@ -14,6 +14,7 @@ namespace sg {
 
 class TGlyphProvider;
 class TSGTextNavigator;
+struct TSGCaretSpot;
 
 // The text editor control: shows the pages of its TSGEdit in a grid, zoomed, and turns keys,
 // mouse, wheel, input method and clipboard into editing calls on it.
@@ -94,8 +95,8 @@ private:
     void AfterChange();
     void UpdateGrid();
     void UpdateScrollBars();
-    void EnsureCaretVisible();
-    void ReportState();
+    void EnsureCaretVisible(const TSGCaretSpot &spot);
+    void ReportState(const TSGCaretSpot &spot);
     void UpdateFieldTimer();
     bool HandleMoveKey(QKeyEvent *event);
     bool HandleCommandKey(QKeyEvent *event);
