@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "link/serialcomms.h"
+#include "signops/closingcommand.h"
 #include "support/signupload.h"
 #include "support/simprocess.h"
 
@@ -70,7 +71,7 @@ double measure(int level, int baud, const QByteArray &data)
         timer.start();
         uploadSignFile(link, "bench.bin", data);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        sendClosingByte(link, 'y');
+        SendClosingCommand(link, 'y');
         return seconds;
     } catch (const Exception &e) {
         std::fprintf(stderr, "level %d at %d bit/s: %s\n", level, baud, e.what());

@@ -10,6 +10,7 @@
 #include "shell/ui/linkcommands.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/progressform.h"
+#include "signops/closingcommand.h"
 #include "signops/commsettings.h"
 #include "signops/createlink.h"
 #include "signops/dialjob.h"
@@ -108,7 +109,7 @@ protected:
             reusedLink ? *lease.Link() : lease.Set(CreateLink(TLinkTarget(), modemTimings()));
         openLink(link, true);
         uploadSignFile(link, QStringLiteral("call.txt"), "over the phone");
-        sendClosingByte(link, 'y');
+        SendClosingCommand(link, 'y');
     }
 };
 

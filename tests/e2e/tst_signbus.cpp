@@ -5,6 +5,7 @@
 #include "shell/errorlist.h"
 #include "shell/linkjob.h"
 #include "signops/addressbook.h"
+#include "signops/closingcommand.h"
 #include "signops/commsettings.h"
 #include "signops/createlink.h"
 #include "signops/linktarget.h"
@@ -66,7 +67,7 @@ protected:
                 openLink(link, true);
                 setState(StateProgress);
                 uploadSignFile(link, QStringLiteral("hello.txt"), greetingFor(sign.Address));
-                sendClosingByte(link, 'y');
+                SendClosingCommand(link, 'y');
             } catch (const EUserBreak &) {
                 throw;
             } catch (const Exception &e) {

@@ -4,6 +4,7 @@
 #include "link/modem.h"
 #include "link/modemstate.h"
 #include "link/serialcomms.h"
+#include "signops/closingcommand.h"
 #include "support/failure.h"
 #include "support/signupload.h"
 #include "support/simprocess.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         qint64 progress = 0;
         uploadSignFile(*link, "upload.bin", data, QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9)),
                        [&](qint64 sent) { progress = sent; });
-        sendClosingByte(*link, 'y');
+        SendClosingCommand(*link, 'y');
         link->Close();
         QCOMPARE(progress, data.size());
         QCOMPARE(sim.stop(), 0);

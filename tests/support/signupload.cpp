@@ -111,18 +111,4 @@ void uploadSignFile(TCommunication &link, const QString &name, const QByteArray 
         uploadOld(link, header, data, progress);
 }
 
-void sendClosingByte(TCommunication &link, uint8_t letter)
-{
-    link.SetNoAck();
-    if (link.Protocol() >= 3)
-        link.SetRepeatCount(5);
-    struct TRepeatReset {
-        TCommunication &link;
-        ~TRepeatReset() { link.SetRepeatCount(0); }
-    } reset{link};
-    link.DiscardOutput();
-    link.WriteByte(letter);
-    link.FlushPacket();
-}
-
 } // namespace sg::test

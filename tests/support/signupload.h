@@ -28,7 +28,4 @@ void uploadSignFile(TCommunication &link, const QString &name, const QByteArray 
                     const QDateTime &time = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9)),
                     const std::function<void(qint64)> &progress = {});
 
-// The one-byte closing command that ends an exchange ('y' after file work).
-void sendClosingByte(TCommunication &link, uint8_t letter);
-
 } // namespace sg::test
