@@ -1,5 +1,7 @@
 #include "signupload.h"
 
+#include "base/bytereader.h"
+#include "base/bytewriter.h"
 #include "base/crc.h"
 #include "base/errors.h"
 #include "link/communication.h"
@@ -10,23 +12,6 @@ namespace {
 
 constexpr int kOldPiece = 256;
 constexpr int kRequestPiece = 512;
-
-QByteArray u32(uint32_t v)
-{
-    QByteArray out;
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xFF));
-    return out;
-}
-
-uint32_t readU32(TCommunication &link)
-{
-    const QByteArray b = link.Read(4);
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= uint32_t(uint8_t(b[i])) << (8 * i);
-    return v;
-}
 
 void request(TCommunication &link, uint8_t code, const QByteArray &body, const char *failure,
              const TReplyBodyReader &readReply = {})
@@ -62,15 +47,22 @@ void uploadStopAndWait(TCommunication &link, const QByteArray &header, const QBy
     link.SetNoAck();
     uint32_t handle = 0;
     request(link, 'E', QByteArray("W") + char(header.size()) + header, "Fail to create file.",
-            [&](TCommunication &l) { handle = readU32(l); });
+            [&](TCommunication &l) { handle = TByteReader(l.Read(4)).u32(); });
     for (qsizetype pos = 0; pos < data.size(); pos += kRequestPiece) {
         const QByteArray piece = data.mid(pos, kRequestPiece);
-        request(link, 'H', u32(handle) + u32(uint32_t(pos)) + u32(uint32_t(piece.size())) + piece,
-                "Fail to write file.");
+        QByteArray body;
+        TByteWriter out(body);
+        out.u32(handle);
+        out.u32(uint32_t(pos));
+        out.u32(uint32_t(piece.size()));
+        out.bytes(piece);
+        request(link, 'H', body, "Fail to write file.");
         if (progress)
             progress(pos + piece.size());
     }
-    request(link, 'F', u32(handle), "Fail to close file.", [](TCommunication &l) { l.Read(8); });
+    QByteArray closing;
+    TByteWriter(closing).u32(handle);
+    request(link, 'F', closing, "Fail to close file.", [](TCommunication &l) { l.Read(8); });
 }
 
 } // namespace
@@ -96,8 +88,9 @@ QByteArray signFileHeader(const QString &name, uint8_t attr, const QDateTime &ti
     header.append(char(attr));
     header.append(packedTime(time));
     header.append(2, '\0');
-    header.append(u32(uint32_t(data.size())));
-    header.append(u32(TCRC32::of(data)));
+    TByteWriter out(header);
+    out.u32(uint32_t(data.size()));
+    out.u32(TCRC32::of(data));
     return header;
 }
 
