@@ -9,13 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 build=build/release
-if cmake --build "$build" --target help | grep -q '^sgsim:'; then
-  cmake --build "$build" -j2 --target sgcenter korhelp sgsim
-else
-  cmake --build "$build" -j2 --target sgcenter korhelp
-  echo "run.sh: the virtual sign (sgsim) is not part of this source tree yet; cannot start it." >&2
-  exit 1
-fi
+cmake --build "$build" -j2 --target sgcenter korhelp sgsim
 sim=$(find "$build" -type f -name sgsim -perm -u+x | head -n 1)
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/sgcenter-run.XXXXXX")
