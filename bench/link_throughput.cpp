@@ -15,6 +15,7 @@
 #include "support/simprocess.h"
 
 #include "benchargs.h"
+#include "builtsim.h"
 #include <QCoreApplication>
 
 #include <QElapsedTimer>
@@ -90,10 +91,7 @@ int main(int argc, char **argv)
                      "usage: link_throughput [--level L]... [--baud B]... [--size BYTES]\n");
         return 2;
     }
-#ifdef SG_SGSIM_PATH
-    if (qEnvironmentVariableIsEmpty("SGSIM"))
-        qputenv("SGSIM", SG_SGSIM_PATH);
-#endif
+    bench::UseBuiltSimUnlessSet();
     QByteArray data(options.size, '\0');
     QRandomGenerator random(2008);
     for (char &c : data)

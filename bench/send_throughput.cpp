@@ -19,6 +19,7 @@
 #include "text/sgedit.h"
 
 #include "benchargs.h"
+#include "builtsim.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -122,10 +123,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: send_throughput [--level L]... [--baud B] [--pages N]\n");
         return 2;
     }
-#ifdef SG_SGSIM_PATH
-    if (qEnvironmentVariableIsEmpty("SGSIM"))
-        qputenv("SGSIM", SG_SGSIM_PATH);
-#endif
+    bench::UseBuiltSimUnlessSet();
     SetSignColorType(1);
     TDesktopGlyphProvider glyphs;
     TSGEdit edit(glyphs, MakeMemoryHistoryStore());

@@ -14,6 +14,7 @@
 #include "support/simsign.h"
 
 #include "benchargs.h"
+#include "builtsim.h"
 #include <QCoreApplication>
 
 #include <QElapsedTimer>
@@ -164,10 +165,7 @@ int main(int argc, char **argv)
                              "[--files N] [--size BYTES]\n");
         return 2;
     }
-#ifdef SG_SGSIM_PATH
-    if (qEnvironmentVariableIsEmpty("SGSIM"))
-        qputenv("SGSIM", SG_SGSIM_PATH);
-#endif
+    bench::UseBuiltSimUnlessSet();
     // What must travel: each file's 28-byte record (the listing's header and totals are
     // counted as part of the overhead), and the downloaded file's data.
     const double bitTime = 10.0 / options.baud;
