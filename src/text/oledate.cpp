@@ -13,6 +13,23 @@ QDate epoch()
     return QDate(1899, 12, 30);
 }
 
+// Whole days counted down to the midnight before, and the milliseconds since that midnight.
+struct TDaySplit {
+    int64_t days;
+    int64_t msecsOfDay;
+};
+
+TDaySplit splitDays(int64_t msecs)
+{
+    int64_t days = msecs / kMsecsPerDay;
+    int64_t rest = msecs % kMsecsPerDay;
+    if (rest < 0) {
+        --days;
+        rest += kMsecsPerDay;
+    }
+    return {days, rest};
+}
+
 } // namespace
 
 bool IsValidOleDate(double value)
@@ -32,26 +49,15 @@ int64_t OleDateToMsecs(double value)
 
 double MsecsToOleDate(int64_t msecs)
 {
-    int64_t days = msecs / kMsecsPerDay;
-    int64_t rest = msecs % kMsecsPerDay;
-    if (rest < 0) {
-        --days;
-        rest += kMsecsPerDay;
-    }
-    const double fraction = double(rest) / double(kMsecsPerDay);
-    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+    const TDaySplit split = splitDays(msecs);
+    const double fraction = double(split.msecsOfDay) / double(kMsecsPerDay);
+    return split.days >= 0 ? double(split.days) + fraction : double(split.days) - fraction;
 }
 
 TWallClock OleDateToWallClock(double value)
 {
-    const int64_t msecs = OleDateToMsecs(value);
-    int64_t days = msecs / kMsecsPerDay;
-    int64_t rest = msecs % kMsecsPerDay;
-    if (rest < 0) {
-        --days;
-        rest += kMsecsPerDay;
-    }
-    return {epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest))};
+    const TDaySplit split = splitDays(OleDateToMsecs(value));
+    return {epoch().addDays(split.days), QTime::fromMSecsSinceStartOfDay(int(split.msecsOfDay))};
 }
 
 double WallClockToOleDate(const QDate &date, const QTime &time)
