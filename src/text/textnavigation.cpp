@@ -277,9 +277,8 @@ qsizetype TSGTextNavigator::PageEnd(int page) const
 {
     const std::vector<TSGPageInfo> &pages = m_layout.TextInfo().Pages;
     page = std::clamp(page, 0, std::max(0, int(pages.size()) - 1));
-    if (pages.empty() || LastCaretLine(page) < 0)
-        return PageStart(page);
-    return LineEndOf({page, LastCaretLine(page)});
+    const int last = pages.empty() ? -1 : LastCaretLine(page);
+    return last < 0 ? PageStart(page) : LineEndOf({page, last});
 }
 
 bool TSGTextNavigator::IsWordItem(qsizetype position) const
@@ -359,13 +358,10 @@ int TSGTextNavigator::TextBlockTop(int page) const
 int TSGTextNavigator::TextBlockBottom(int page) const
 {
     const std::vector<TSGPageInfo> &pages = m_layout.TextInfo().Pages;
-    if (page < 0 || page >= int(pages.size()) || LastCaretLine(page) < 0)
+    const int last = page < 0 || page >= int(pages.size()) ? -1 : LastCaretLine(page);
+    if (last < 0)
         return TextBlockTop(page);
-    const TSGPageInfo &info = pages[size_t(page)];
-    const int last = LastCaretLine(page);
-    const TSGPlacedLine place =
-        m_layout.PlaceLines(info, m_layout.TextArea(kPaintEditor, page))[size_t(last)];
-    return place.Top + info.Lines[size_t(last)].Height;
+    return Place({page, last}).Top + Info({page, last}).Height;
 }
 
 } // namespace sg
