@@ -695,40 +695,33 @@ void TSGEdit::Replay(const TSGOperation &op)
 
 void TSGEdit::Undo()
 {
-    const TSGFont font = SelectedFont;
-    const int color = SelectedColor;
-    const TColorValue fore = CustomForeColor;
-    const TColorValue back = CustomBackColor;
-    const std::optional<uint8_t> group = History.UndoGroup();
-    if (!group)
-        return;
-    while (History.UndoGroup() == group) {
-        const std::optional<TSGOperation> op = History.TakeUndo();
-        if (!op)
-            break;
-        Reverse(*op);
-    }
-    SelectedFont = font;
-    SelectedColor = color;
-    CustomForeColor = fore;
-    CustomBackColor = back;
-    Changed();
+    StepGroup(true);
 }
 
 void TSGEdit::Redo()
+{
+    StepGroup(false);
+}
+
+// Undo and redo take a whole group of steps and keep the style chosen for typing.
+void TSGEdit::StepGroup(bool undo)
 {
     const TSGFont font = SelectedFont;
     const int color = SelectedColor;
     const TColorValue fore = CustomForeColor;
     const TColorValue back = CustomBackColor;
-    const std::optional<uint8_t> group = History.RedoGroup();
+    const auto nextGroup = [&] { return undo ? History.UndoGroup() : History.RedoGroup(); };
+    const std::optional<uint8_t> group = nextGroup();
     if (!group)
         return;
-    while (History.RedoGroup() == group) {
-        const std::optional<TSGOperation> op = History.TakeRedo();
+    while (nextGroup() == group) {
+        const std::optional<TSGOperation> op = undo ? History.TakeUndo() : History.TakeRedo();
         if (!op)
             break;
-        Replay(*op);
+        if (undo)
+            Reverse(*op);
+        else
+            Replay(*op);
     }
     SelectedFont = font;
     SelectedColor = color;

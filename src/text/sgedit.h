@@ -139,6 +139,7 @@ private:
     void MoveBy(qsizetype hardItems);
     void Reverse(const TSGOperation &op);
     void Replay(const TSGOperation &op);
+    void StepGroup(bool undo);
     void UpdateCaretState();
     void Changed();
     void InsertDocumentCodes(std::vector<TItemCode> codes);
