@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/itemcodes.h"
 #include "text/livefieldlists.h"
 #include "text/sgbitmap.h"
 #include "text/sgfont.h"
@@ -20,5 +21,23 @@ struct TSGDocumentObjects {
     TSGTextColorList TextColors;
     TSGBitmap Background;
 };
+
+// The list that a picture or live field code indexes, which measures and draws it; null for
+// every other code.
+inline TSGObjectList *ShownObjectList(TSGDocumentObjects &objects, TItemCode code)
+{
+    switch (FamilyOf(code)) {
+    case icBitmap:
+        return &objects.Bitmaps;
+    case icTime:
+        return &objects.TimeFormats;
+    case icTemperature:
+        return &objects.TempFormats;
+    case icCounter:
+        return &objects.Counters;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace sg

@@ -202,26 +202,9 @@ void TSGTextLayout::PaintItem(QPainter &canvas, int x, const TSGGlyphMetrics &me
         return;
     }
     const int index = ObjectIndexOf(code);
-    const auto drawFrom = [&](TSGObjectList &list) {
-        if (index < list.Count())
-            list.Draw(canvas, face, x, metrics, index, y);
-    };
-    switch (FamilyOf(code)) {
-    case icBitmap:
-        drawFrom(m_objects.Bitmaps);
-        break;
-    case icTime:
-        drawFrom(m_objects.TimeFormats);
-        break;
-    case icTemperature:
-        drawFrom(m_objects.TempFormats);
-        break;
-    case icCounter:
-        drawFrom(m_objects.Counters);
-        break;
-    default:
-        break;
-    }
+    TSGObjectList *const list = ShownObjectList(m_objects, code);
+    if (list && index < list->Count())
+        list->Draw(canvas, face, x, metrics, index, y);
 }
 
 QImage TSGTextLayout::PaintedImage(int page, int flags)

@@ -144,35 +144,17 @@ void TSGTextLayout::MeasureItem(int flags, const TGlyphFace &face, TSGGlyphMetri
         metrics = markMetrics();
         return;
     }
-    const int index = ObjectIndexOf(code);
-    const auto measureIn = [&](const TSGObjectList &list) {
-        if (index < list.Count())
-            list.Measure(flags, face, metrics, index);
-    };
-    switch (FamilyOf(code)) {
-    case icEnd:
-        if (code == icTab) {
-            const TSGGlyphMetrics h = LetterHMetrics(face);
-            metrics.height = h.height;
-            metrics.ascent = h.ascent;
-            metrics.descent = h.descent;
-        }
-        break;
-    case icBitmap:
-        measureIn(m_objects.Bitmaps);
-        break;
-    case icTime:
-        measureIn(m_objects.TimeFormats);
-        break;
-    case icTemperature:
-        measureIn(m_objects.TempFormats);
-        break;
-    case icCounter:
-        measureIn(m_objects.Counters);
-        break;
-    default:
-        break;
+    if (code == icTab) {
+        const TSGGlyphMetrics h = LetterHMetrics(face);
+        metrics.height = h.height;
+        metrics.ascent = h.ascent;
+        metrics.descent = h.descent;
+        return;
     }
+    const int index = ObjectIndexOf(code);
+    const TSGObjectList *const list = ShownObjectList(m_objects, code);
+    if (list && index < list->Count())
+        list->Measure(flags, face, metrics, index);
 }
 
 TSGGlyphMetrics TSGTextLayout::LetterHMetrics(const TGlyphFace &face) const
