@@ -41,7 +41,7 @@ void setFieldColor(TEmbFieldSource &field, const TSGDocumentObjects &objects, in
         field.ColorKind = color;
         return;
     }
-    const int pair = color & int(~icCustomColor & 0xFFFF);
+    const int pair = CustomColorIndexOf(TItemCode(color));
     if (pair >= objects.TextColors.Count())
         return;
     field.ColorKind = kCustomColorKind;

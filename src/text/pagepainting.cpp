@@ -65,7 +65,7 @@ void TSGTextLayout::ApplyColor(int color, bool invert)
         Color.SetKind(color, invert);
         return;
     }
-    const int pair = color & int(~icCustomColor & 0xFFFF);
+    const int pair = CustomColorIndexOf(TItemCode(color));
     if (pair >= m_objects.TextColors.Count()) {
         Color.SetKind(0, invert);
         return;
