@@ -168,7 +168,7 @@ void TSignSession::onFrameV3(const TFrame &frame, TSimTime at)
     if (packetChecksum(3, frame.body) != frame.checksum) {
         note(at, what + QStringLiteral(" -> bad checksum"));
         if (acknowledge)
-            sendControlPacket(kNakCode, h, answerAt(at));
+            sendControlPacket(m_settings.level, kNakCode, h, answerAt(at));
         return;
     }
     ++m_counters.received;
@@ -178,7 +178,7 @@ void TSignSession::onFrameV3(const TFrame &frame, TSimTime at)
         return;
     }
     if (acknowledge)
-        sendControlPacket(kAckCode, h, answerAt(at));
+        sendControlPacket(m_settings.level, kAckCode, h, answerAt(at));
     if (m_havePeerId && h.id == m_lastPeerId) {
         note(at, what + QStringLiteral(" -> repeat"));
         return;
@@ -274,15 +274,7 @@ void TSignSession::onNewerFraming(const TFrame &frame, TSimTime at)
     }
     // An older sign refuses the packet; its header tells the PC which level it speaks.
     note(at, what + QStringLiteral(" -> newer framing, refused"));
-    TOutPacket refusal;
-    refusal.header.address = m_id.address;
-    refusal.header.seq = h.seq;
-    refusal.header.flags = FlagControl;
-    refusal.header.group = m_id.group;
-    refusal.header.level = uint8_t(m_settings.level);
-    refusal.header.id = h.id;
-    refusal.payload = QByteArray(1, char(kNakCode));
-    transmit(3, refusal, answerAt(at));
+    sendControlPacket(3, kNakCode, h, answerAt(at));
 }
 
 void TSignSession::onFrameV1(const TFrame &frame, TSimTime at)
@@ -470,7 +462,8 @@ void TSignSession::sendRaw(uint8_t code, TSimTime when)
     m_line.send(QByteArray(kControlRunLength, char(code)), when);
 }
 
-void TSignSession::sendControlPacket(uint8_t code, const TPacketHeader &answered, TSimTime when)
+void TSignSession::sendControlPacket(int framing, uint8_t code, const TPacketHeader &answered,
+                                     TSimTime when)
 {
     TOutPacket p;
     p.header.address = m_id.address;
@@ -480,7 +473,7 @@ void TSignSession::sendControlPacket(uint8_t code, const TPacketHeader &answered
     p.header.level = uint8_t(m_settings.level);
     p.header.id = answered.id;
     p.payload = QByteArray(1, char(code));
-    transmit(m_settings.level, p, when);
+    transmit(framing, p, when);
 }
 
 void TSignSession::sendReply(std::vector<TOutPacket> packets, bool acknowledged, bool started,

@@ -97,7 +97,8 @@ private:
     uint32_t newPacketId();
     TSimTime transmit(int framing, const TOutPacket &packet, TSimTime when);
     void sendRaw(uint8_t code, TSimTime when);
-    void sendControlPacket(uint8_t code, const TPacketHeader &answered, TSimTime when);
+    // The header carries the sign's own level whatever framing it goes out in.
+    void sendControlPacket(int framing, uint8_t code, const TPacketHeader &answered, TSimTime when);
     void sendReply(std::vector<TOutPacket> packets, bool acknowledged, bool started, TSimTime when);
     void sendCurrent(TSimTime when);
     void onAcknowledged(TSimTime when);
