@@ -67,15 +67,11 @@ QByteArray TFileRequests::create(QByteArrayView body)
     const uint8_t headerSize = r.u8();
     if (headerSize < 24)
         return failed();
-    TByteReader header = r.sub(headerSize);
+    TAnnouncedFile announced = readAnnouncedFile(r.bytes(headerSize));
     THandle handle;
     handle.writing = true;
-    handle.file.name = TSimFileStore::plainName(header.bytes(12));
-    handle.file.attr = header.u8();
-    const QByteArrayView time = header.bytes(5);
-    std::copy(time.begin(), time.end(), handle.file.time.begin());
-    header.skip(2);
-    handle.size = header.u32();
+    handle.file = std::move(announced.file);
+    handle.size = announced.size;
     handle.channel = TSignDevice::isWritableChannel(handle.file.name);
     const bool room = handle.channel ? handle.size <= TSignDevice::kMaxCommandText
                                      : TSimFileStore::isFileName(handle.file.name) &&

@@ -1,5 +1,6 @@
 #include "filestore.h"
 
+#include "base/bytereader.h"
 #include "base/bytewriter.h"
 #include "base/codepage.h"
 #include "base/crc.h"
@@ -42,6 +43,19 @@ QByteArray fileHeader(const TStoredFile &file)
     w.zeros(2);
     w.u32(uint32_t(file.data.size()));
     w.u32(file.crc);
+    return out;
+}
+
+TAnnouncedFile readAnnouncedFile(QByteArrayView header)
+{
+    TByteReader r(header);
+    TAnnouncedFile out;
+    out.file.name = TSimFileStore::plainName(r.bytes(TSimFileStore::kMaxNameSize));
+    out.file.attr = r.u8();
+    const QByteArrayView time = r.bytes(qsizetype(out.file.time.size()));
+    std::copy(time.begin(), time.end(), out.file.time.begin());
+    r.skip(2);
+    out.size = r.u32();
     return out;
 }
 

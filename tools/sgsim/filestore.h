@@ -80,4 +80,13 @@ private:
 // The 28-byte file header of a stored file, as a directory record or an open reply carries it.
 QByteArray fileHeader(const TStoredFile &file);
 
+// What the PC announces in the first 24 bytes of a file header it sends: the file (no data
+// yet) and the size of the data to come.
+struct TAnnouncedFile {
+    TStoredFile file;
+    uint32_t size = 0;
+};
+// Raises sg::Exception when the header is shorter than 24 bytes.
+TAnnouncedFile readAnnouncedFile(QByteArrayView header);
+
 } // namespace sg::sim

@@ -200,13 +200,9 @@ void TLetterCommands::beginUploadData()
         reply(QByteArray(1, char(kUploadFailed))); // no room for the size: the data cannot be told
         return;
     }
-    TByteReader header(QByteArrayView(m_head).sliced(1));
-    m_file.name = TSimFileStore::plainName(header.bytes(12));
-    m_file.attr = header.u8();
-    const QByteArrayView time = header.bytes(5);
-    std::copy(time.begin(), time.end(), m_file.time.begin());
-    header.skip(2);
-    m_remaining = header.u32();
+    TAnnouncedFile announced = readAnnouncedFile(QByteArrayView(m_head).sliced(1));
+    m_file = std::move(announced.file);
+    m_remaining = announced.size;
     // A file that cannot be kept is still read to its end, so the next command is found.
     m_keep =
         TSimFileStore::isFileName(m_file.name) && m_device.store().fits(m_file.name, m_remaining);
