@@ -8,14 +8,28 @@
 #include "platform/settingsstore.h"
 #include "signops/addressbookfile.h"
 
+#include <algorithm>
+
 namespace sg {
 namespace {
 
-const QStringList kProgramOptions{
-    QStringLiteral("help"),     QStringLiteral("version"),      QStringLiteral("port"),
-    QStringLiteral("baud"),     QStringLiteral("address"),      QStringLiteral("group"),
-    QStringLiteral("protocol"), QStringLiteral("target-group"),
+// The options every command takes; the others belong to the commands that list them.
+const QList<TOptionSpec> kProgramOptionSpecs{
+    {QStringLiteral("help"), false, QStringLiteral("h")},
+    {QStringLiteral("version"), false, QStringLiteral("V")},
+    {QStringLiteral("port"), true},
+    {QStringLiteral("baud"), true},
+    {QStringLiteral("address"), true},
+    {QStringLiteral("group"), true},
+    {QStringLiteral("protocol"), true},
+    {QStringLiteral("target-group"), true},
 };
+
+bool IsProgramOption(const QString &name)
+{
+    return std::any_of(kProgramOptionSpecs.cbegin(), kProgramOptionSpecs.cend(),
+                       [&name](const TOptionSpec &spec) { return spec.Name == name; });
+}
 
 QString Usage(const TCliCommand &command)
 {
@@ -78,27 +92,18 @@ const TCliCommand *FindCliCommand(const QString &name)
 
 QList<TOptionSpec> CliOptionSpecs()
 {
-    QList<TOptionSpec> specs{
-        {QStringLiteral("help"), false, QStringLiteral("h")},
-        {QStringLiteral("version"), false, QStringLiteral("V")},
-        {QStringLiteral("port"), true},
-        {QStringLiteral("baud"), true},
-        {QStringLiteral("address"), true},
-        {QStringLiteral("group"), true},
-        {QStringLiteral("protocol"), true},
-        {QStringLiteral("target-group"), true},
-        {QStringLiteral("json"), false},
-        {QStringLiteral("out"), true},
-        {QStringLiteral("at"), true},
-    };
-    return specs;
+    return kProgramOptionSpecs + QList<TOptionSpec>{
+                                     {QStringLiteral("json"), false},
+                                     {QStringLiteral("out"), true},
+                                     {QStringLiteral("at"), true},
+                                 };
 }
 
 void CheckCommandUse(const TCliCommand &command, const TParsedArguments &args,
                      const QStringList &words)
 {
     for (auto it = args.Options.cbegin(); it != args.Options.cend(); ++it) {
-        if (!kProgramOptions.contains(it.key()) && !command.Options.contains(it.key()))
+        if (!IsProgramOption(it.key()) && !command.Options.contains(it.key()))
             throw UsageError(QStringLiteral("option \"--%1\" does not apply to \"%2\"")
                                  .arg(it.key(), command.Name));
     }
