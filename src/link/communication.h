@@ -115,7 +115,6 @@ private:
     void NewPacketId();
     bool ReceivedIsControl() const;
     uint8_t *OutData() const;
-    void RestoreTimeout() { SetTimeout(m_timings.DefaultTimeout); }
 
     TLinkTimings m_timings;
     std::unique_ptr<TBuffers> m_buffers;
