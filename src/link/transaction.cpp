@@ -1,5 +1,7 @@
 #include "link/transaction.h"
 
+#include "base/bytereader.h"
+#include "base/bytewriter.h"
 #include "base/errors.h"
 #include "link/communication.h"
 
@@ -12,10 +14,7 @@ constexpr uint32_t kMinusOne = 0xFFFFFFFFu;
 
 uint32_t readU32(TCommunication &link)
 {
-    uint8_t bytes[4] = {};
-    link.Read(bytes, 4);
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-           (uint32_t(bytes[3]) << 24);
+    return TByteReader(link.Read(4)).u32();
 }
 
 } // namespace
@@ -44,8 +43,8 @@ uint32_t ExchangeRequest(TCommunication &link, uint8_t code, QByteArrayView body
                          const TReplyBodyReader &readReplyBody, TTransactionCounter &ids)
 {
     const uint32_t id = uint32_t(ids.NextTransactionId());
-    const uint8_t idBytes[4] = {uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16),
-                                uint8_t(id >> 24)};
+    QByteArray idBytes;
+    TByteWriter(idBytes).u32(id);
     int tries = link.Timings().Tries;
     // Stale replies cost no try, but a line that only ever answers old requests must not
     // keep the request going for ever.
@@ -53,7 +52,7 @@ uint32_t ExchangeRequest(TCommunication &link, uint8_t code, QByteArrayView body
     for (;;) {
         link.DiscardOutput();
         link.WriteByte(code);
-        link.Write(QByteArrayView(reinterpret_cast<const char *>(idBytes), 4));
+        link.Write(idBytes);
         link.Write(body);
         link.FlushPacket();
         try {
