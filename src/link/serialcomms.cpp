@@ -5,6 +5,26 @@
 #include "platform/settingsstore.h"
 
 namespace sg {
+namespace {
+
+// Moves count bytes in as many port steps as it takes; a step that moves nothing timed out.
+template <typename Step> void transferAll(const TCommunication &link, int count, Step step)
+{
+    if (!link.IsOpen())
+        throw ESgappException(ESgappException::PortNotOpen);
+    int done = 0;
+    std::size_t moved = 1;
+    while (done < count && moved > 0) {
+        if (link.Aborted())
+            throw EUserBreak();
+        moved = step(done);
+        done += int(moved);
+    }
+    if (done < count)
+        throw ESgappException(ESgappException::Timeout);
+}
+
+} // namespace
 
 TSerialComms::TSerialComms() : m_timeoutConstant(Timings().DefaultTimeout) {}
 
@@ -63,37 +83,18 @@ int TSerialComms::TransferTimeout(int count) const
 
 void TSerialComms::ReadRaw(void *buffer, int count)
 {
-    if (!IsOpen())
-        throw ESgappException(ESgappException::PortNotOpen);
     auto *bytes = static_cast<char *>(buffer);
-    int done = 0;
-    std::size_t moved = 1;
-    while (done < count && moved > 0) {
-        if (Aborted())
-            throw EUserBreak();
-        moved = m_port.read(bytes + done, std::size_t(count - done), TransferTimeout(count - done));
-        done += int(moved);
-    }
-    if (done < count)
-        throw ESgappException(ESgappException::Timeout);
+    transferAll(*this, count, [&](int done) {
+        return m_port.read(bytes + done, std::size_t(count - done), TransferTimeout(count - done));
+    });
 }
 
 void TSerialComms::WriteRaw(const void *buffer, int count)
 {
-    if (!IsOpen())
-        throw ESgappException(ESgappException::PortNotOpen);
     const auto *bytes = static_cast<const char *>(buffer);
-    int done = 0;
-    std::size_t moved = 1;
-    while (done < count && moved > 0) {
-        if (Aborted())
-            throw EUserBreak();
-        moved =
-            m_port.write(bytes + done, std::size_t(count - done), TransferTimeout(count - done));
-        done += int(moved);
-    }
-    if (done < count)
-        throw ESgappException(ESgappException::Timeout);
+    transferAll(*this, count, [&](int done) {
+        return m_port.write(bytes + done, std::size_t(count - done), TransferTimeout(count - done));
+    });
 }
 
 void TSerialComms::FlushOutput()
